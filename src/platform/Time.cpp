@@ -1,0 +1,20 @@
+#include "platform/Time.h"
+
+#include <algorithm>
+
+#include "platform/Clock.h"
+
+namespace Platform {
+
+double Time::RealtimeSinceStartup() const { return _clock->Seconds(); }
+
+void Time::BeginFrame(float unscaledStep) {
+    const float step = std::clamp(unscaledStep, 0.0f, MAXIMUM_DELTA_TIME);
+    _unscaledDeltaTime = step;
+    _deltaTime = step * _timeScale;
+    _unscaledTime += step;
+    _time += _deltaTime;
+    ++_frameCount;
+}
+
+}  // namespace Platform
