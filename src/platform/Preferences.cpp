@@ -1,0 +1,217 @@
+#include "platform/Preferences.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <system_error>
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+
+namespace Platform {
+namespace {
+
+constexpr const char* LOG_NAME = "Preferences";
+constexpr const char* FILE_NAME = "prefs.json";
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+// Writes all of `text` to `file` (short writes and interrupts are retried).
+bool WriteAll(int file, const std::string& text) {
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t count = ::write(file, text.data() + written, text.size() - written);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        written += static_cast<size_t>(count);
+    }
+    return true;
+}
+
+// Makes the rename itself durable.
+void SyncDirectory(const std::filesystem::path& directory) {
+    const int handle = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+    if (handle < 0) return;
+    ::fsync(handle);
+    ::close(handle);
+}
+
+}  // namespace
+
+Preferences::Preferences(std::filesystem::path directory)
+    : _directory(std::move(directory)), _file(_directory / FILE_NAME) {
+    Load();
+}
+
+Preferences::Preferences(Engine& engine) : Preferences(DefaultDirectory()) { AttachTo(engine); }
+
+Preferences::~Preferences() {
+    if (_dirty) Save();
+}
+
+std::filesystem::path Preferences::DefaultDirectory() {
+    if (const char* overridden = std::getenv("TESSEL_PREFS_DIR"); overridden && *overridden)
+        return std::filesystem::path(overridden);
+    char* path = SDL_GetPrefPath("Tessel", "Tessel");
+    if (!path) {
+        Log::Error(LOG_NAME, fmt::format("No preference folder ({}); using the working folder", SDL_GetError()));
+        return std::filesystem::current_path();
+    }
+    std::filesystem::path result(path);
+    SDL_free(path);
+    return result;
+}
+
+void Preferences::Load() {
+    std::error_code error;
+    if (!std::filesystem::exists(_file, error)) return;
+    std::ifstream input(_file, std::ios::binary);
+    if (!input) {
+        Log::Error(LOG_NAME, fmt::format("Cannot read {}; starting from defaults", _file.string()));
+        return;
+    }
+    std::stringstream text;
+    text << input.rdbuf();
+    input.close();
+    try {
+        nlohmann::json parsed = nlohmann::json::parse(text.str());
+        if (!parsed.is_object()) {
+            MoveCorruptAside(fmt::format("expected an object, found {}", parsed.type_name()));
+            return;
+        }
+        _values = std::move(parsed);
+    } catch (const nlohmann::json::exception& problem) {
+        MoveCorruptAside(problem.what());
+    }
+}
+
+void Preferences::MoveCorruptAside(const std::string& problem) {
+    std::filesystem::path aside = _file;
+    aside += ".corrupt";
+    std::error_code error;
+    for (int suffix = 1; std::filesystem::exists(aside, error); ++suffix) {
+        aside = _file;
+        aside += fmt::format(".corrupt.{}", suffix);
+    }
+    std::filesystem::rename(_file, aside, error);
+    if (error)
+        Log::Error(LOG_NAME, fmt::format("Corrupt preferences file {} ({}); could not move it aside ({}); "
+                                         "starting from defaults",
+                                         _file.string(), problem, error.message()));
+    else
+        Log::Error(LOG_NAME, fmt::format("Corrupt preferences file {} ({}); kept as {}; starting from defaults",
+                                         _file.string(), problem, aside.string()));
+    _values = nlohmann::json::object();
+}
+
+int Preferences::GetInt(const std::string& key, int defaultValue) const {
+    auto it = _values.find(key);
+    if (it == _values.end() || !it->is_number_integer()) return defaultValue;
+    if (it->is_number_unsigned()) {
+        const auto value = it->get<std::uint64_t>();
+        return value <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(value)
+                                                                                      : defaultValue;
+    }
+    const auto value = it->get<std::int64_t>();
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return defaultValue;
+    return static_cast<int>(value);
+}
+
+void Preferences::SetInt(const std::string& key, int value) { Store(key, value); }
+
+float Preferences::GetFloat(const std::string& key, float defaultValue) const {
+    auto it = _values.find(key);
+    if (it == _values.end() || !it->is_number_float()) return defaultValue;
+    return static_cast<float>(it->get<double>());
+}
+
+void Preferences::SetFloat(const std::string& key, float value) { Store(key, static_cast<double>(value)); }
+
+std::string Preferences::GetString(const std::string& key, const std::string& defaultValue) const {
+    auto it = _values.find(key);
+    if (it == _values.end() || !it->is_string()) return defaultValue;
+    return it->get<std::string>();
+}
+
+void Preferences::SetString(const std::string& key, const std::string& value) { Store(key, value); }
+
+bool Preferences::HasKey(const std::string& key) const { return _values.contains(key); }
+
+void Preferences::DeleteKey(const std::string& key) {
+    if (_values.erase(key) > 0) MarkChanged();
+}
+
+void Preferences::DeleteAll() {
+    if (_values.empty()) return;
+    _values = nlohmann::json::object();
+    MarkChanged();
+}
+
+void Preferences::Store(const std::string& key, nlohmann::json value) {
+    auto it = _values.find(key);
+    // Same type and same value: nothing to write. (json's == treats 1 and 1.0 as equal.)
+    if (it != _values.end() && it->type() == value.type() && *it == value) return;
+    _values[key] = std::move(value);
+    MarkChanged();
+}
+
+void Preferences::MarkChanged() {
+    _dirty = true;
+    ++_changeCount;
+}
+
+bool Preferences::Save() {
+    // Invalid UTF-8 in a string is replaced rather than failing the whole save.
+    const std::string text = _values.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + "\n";
+    std::error_code error;
+    std::filesystem::create_directories(_directory, error);
+    std::filesystem::path temporary = _file;
+    temporary += ".tmp";
+
+    const auto fail = [&](const std::string& what) {
+        Log::Error(LOG_NAME, fmt::format("Could not save {}: {}", _file.string(), what));
+        _failed = true;
+        _failedAtChange = _changeCount;
+        return false;
+    };
+
+    const int handle = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (handle < 0) return fail(fmt::format("cannot create {} ({})", temporary.string(), ErrnoText()));
+    const bool written = WriteAll(handle, text) && ::fsync(handle) == 0;
+    const std::string writeError = written ? "" : ErrnoText();
+    if (::close(handle) != 0 && written) return fail(fmt::format("closing {} ({})", temporary.string(), ErrnoText()));
+    if (!written) {
+        std::filesystem::remove(temporary, error);
+        return fail(fmt::format("writing {} ({})", temporary.string(), writeError));
+    }
+    if (::rename(temporary.c_str(), _file.c_str()) != 0) {
+        const std::string renameError = ErrnoText();
+        std::filesystem::remove(temporary, error);
+        return fail(fmt::format("replacing the file ({})", renameError));
+    }
+    SyncDirectory(_directory);
+    _dirty = false;
+    _failed = false;
+    return true;
+}
+
+void Preferences::SaveIfChanged() {
+    if (!_dirty) return;
+    if (_failed && _failedAtChange == _changeCount) return;
+    Save();
+}
+
+void Preferences::AttachTo(Engine& engine) {
+    _endOfFrame.Reset(engine.Phase(FramePhase::EndOfFrame), [this] { SaveIfChanged(); });
+}
+
+}  // namespace Platform

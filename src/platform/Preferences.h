@@ -1,0 +1,73 @@
+#pragma once
+// The player's preferences: a small typed key/value store kept in
+// <directory>/prefs.json. Every value keeps its type (an int stays an int, a
+// float a float), so reading a key with another type gives the default.
+// Saves are atomic: a crash mid-save leaves either the old or the new file.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Event.h"
+
+namespace Platform {
+
+class Engine;
+
+class Preferences {
+public:
+    // Loads <directory>/prefs.json. A corrupt file is logged as an error naming the file and the problem,
+    // moved aside to prefs.json.corrupt (never overwriting an older .corrupt copy: a numeric suffix is added),
+    // and the store starts from defaults. A missing file is simply empty.
+    explicit Preferences(std::filesystem::path directory);
+    // The store of DefaultDirectory(), saved at the end of every frame of `engine`
+    // (so engine.Service<Preferences>() gives the game's store).
+    explicit Preferences(Engine& engine);
+    // Unsaved changes are written when the store goes away.
+    ~Preferences();
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
+
+    // TESSEL_PREFS_DIR if set, else the per-user preference folder of the platform layer.
+    static std::filesystem::path DefaultDirectory();
+
+    int GetInt(const std::string& key, int defaultValue = 0) const;  // 32-bit int
+    void SetInt(const std::string& key, int value);
+    float GetFloat(const std::string& key, float defaultValue = 0) const;  // 32-bit float
+    void SetFloat(const std::string& key, float value);
+    std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+    void SetString(const std::string& key, const std::string& value);
+    bool HasKey(const std::string& key) const;
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
+
+    // Writes the store now (temp file, flush + fsync, rename); false and an error log on failure.
+    bool Save();
+    bool IsDirty() const { return _dirty; }
+
+    // Saves at the end of every frame in which something changed.
+    void AttachTo(Engine& engine);
+
+    const std::filesystem::path& FilePath() const { return _file; }
+
+private:
+    void Load();
+    void MoveCorruptAside(const std::string& problem);
+    void Store(const std::string& key, nlohmann::json value);
+    void MarkChanged();
+    void SaveIfChanged();
+
+    std::filesystem::path _directory;
+    std::filesystem::path _file;
+    nlohmann::json _values = nlohmann::json::object();
+    bool _dirty = false;
+    // A failed save is retried only after the next change, so a full disk is not
+    // reported every frame.
+    std::uint64_t _changeCount = 0;
+    std::uint64_t _failedAtChange = 0;
+    bool _failed = false;
+    Subscription _endOfFrame;
+};
+
+}  // namespace Platform
