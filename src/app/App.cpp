@@ -2,10 +2,49 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/GameApp.h"
+
 namespace App {
-int Main(int argc, char** argv) {
-    CLI::App app{"tessel"};
-    CLI11_PARSE(app, argc, argv);
-    return 0;
+
+namespace {
+constexpr int USAGE_ERROR = 2;
+
+void AddGameOptions(CLI::App& app, GameOptions& options) {
+    app.add_option("--width", options.width, "window width in pixels")->check(CLI::Range(270, 8192));
+    app.add_option("--height", options.height, "window height in pixels")->check(CLI::Range(480, 8192));
+    app.add_option("--frames", options.frames, "quit after this many frames (0: run until closed)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--seed", options.seed, "seed of the game's random generator (reproducible battles)");
+    app.add_option("--level", options.level, "start at this level number (1 = first)")->check(CLI::NonNegativeNumber);
+    app.add_option("--screenshot", options.screenshot,
+                   "render --frames frames at a fixed 1/60 s step in a hidden window and write a PNG");
+    app.add_flag("--hidden", options.hidden, "do not show the window (tests)");
 }
+}  // namespace
+
+int Main(int argc, char** argv) {
+    CLI::App app{"Tessel: capture every building on the map. Drag from your buildings to send fighters.", "tessel"};
+    app.set_version_flag("--version", "tessel 0.1");
+    GameOptions options;
+    AddGameOptions(app, options);
+    app.footer("Without a subcommand tessel opens the game window (portrait, resizable).");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::CallForVersion& version) {
+        return app.exit(version);
+    } catch (const CLI::ParseError& failure) {
+        // Every mistake on the command line is a usage error: the message, the usage, exit 2.
+        app.exit(failure);
+        std::cerr << app.help() << std::flush;
+        return USAGE_ERROR;
+    }
+
+    options.seeded = app.count("--seed") > 0;
+    if (app.count("--screenshot") > 0 && options.frames == 0) options.frames = 60;
+    return RunGame(options);
+}
+
 }  // namespace App

@@ -1,0 +1,25 @@
+#pragma once
+// The game in a window: opens the window, runs the engine's frame loop at the
+// display rate with real frame time, and closes everything in order.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace App {
+
+struct GameOptions {
+    int width = 540;
+    int height = 960;
+    int frames = 0;  // 0 = run until the window is closed
+    std::uint64_t seed = 0;
+    bool seeded = false;
+    int level = 0;  // 0 = the saved position in the level list
+    std::string screenshot;  // PNG written after the last frame
+    bool hidden = false;
+};
+
+// Returns the process exit code: 0 on a normal close, 1 when the window or a
+// screenshot could not be made (the error is logged).
+int RunGame(const GameOptions& options);
+
+}  // namespace App
