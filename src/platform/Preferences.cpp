@@ -188,7 +188,11 @@ bool Preferences::Save() {
     if (handle < 0) return fail(fmt::format("cannot create {} ({})", temporary.string(), ErrnoText()));
     const bool written = WriteAll(handle, text) && ::fsync(handle) == 0;
     const std::string writeError = written ? "" : ErrnoText();
-    if (::close(handle) != 0 && written) return fail(fmt::format("closing {} ({})", temporary.string(), ErrnoText()));
+    if (::close(handle) != 0 && written) {
+        const std::string closeError = ErrnoText();
+        std::filesystem::remove(temporary, error);
+        return fail(fmt::format("closing {} ({})", temporary.string(), closeError));
+    }
     if (!written) {
         std::filesystem::remove(temporary, error);
         return fail(fmt::format("writing {} ({})", temporary.string(), writeError));

@@ -1,0 +1,151 @@
+#include "battlefield/Fighter.h"
+
+#include <cassert>
+
+#include "battlefield/Building.h"
+#include "battlefield/FighterMovement.h"
+#include "platform/Audio.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/ObjectPool.h"
+#include "platform/Physics2D.h"
+#include "platform/Random.h"
+
+Fighter::Fighter(FighterSettings settings) : _settings(std::move(settings)) {
+    // The movement system drives fighters; per-object frame calls would cost more than the move.
+    SetTicks(false, false);
+}
+
+Platform::Event<Fighter&>& Fighter::FighterCreated() {
+    static Platform::Event<Fighter&> event;
+    return event;
+}
+
+Platform::Event<Fighter&>& Fighter::FighterDied() {
+    static Platform::Event<Fighter&> event;
+    return event;
+}
+
+void Fighter::RegisterPool(Platform::ObjectPool& pool, const std::string& key, const FighterSettings& settings) {
+    pool.Register(key, [settings](Platform::Engine& engine) -> Platform::GameObject& {
+        Platform::GameObject& object = engine.CreateGameObject("Fighter");
+        object.SetLayer(settings.layer);
+        object.AddComponent<Platform::CircleCollider2D>(settings.radius);
+        object.AddComponent<Fighter>(settings);
+        return object;
+    });
+}
+
+void Fighter::Awake() { _collider = GetComponent<Platform::Collider2D>(); }
+
+void Fighter::OnDisable() {
+    // Despawned or switched off by anyone: this object no longer carries a live fighter.
+    _isDied = true;
+    if (_movement) _movement->Remove(*this);
+}
+
+void Fighter::Init(PlayerType owner, Building& target, float step, const std::vector<PathNode>& path, int amount,
+                   float speed) {
+    assert(!FighterMovementSystem::IsMoving() && "fighters must not start during the movement pass");
+    if (!_isDied) Platform::Log::Error("Fighter", "DOUBLE INIT");
+    if (!_collider) _collider = GetComponent<Platform::Collider2D>();
+
+    _speed = speed;
+    _amount = amount;
+    _isDied = false;
+    _owner = owner;
+    // Listeners of a previous life must not hear about this one.
+    _died.Clear();
+    _path.clear();
+    _pathHead = 0;
+    for (const PathNode& node : path) _path.push_back(node.GetPointByStep(step));
+    _target.Reset(&target);
+
+    if (owner == PlayerType::First) PlaySound("fly");
+    FighterCreated().Raise(*this);
+}
+
+glm::vec3 Fighter::Position() const {
+    return _movement ? _movement->PositionOf(_slot) : GetTransform().Position();
+}
+
+glm::vec3 Fighter::GetWaypoint() const { return _pathHead < _path.size() ? _path[_pathHead] : Position(); }
+
+float Fighter::ContactRadius() const { return _settings.radius; }
+
+void Fighter::PublishWaypoint() {
+    if (_movement) _movement->SetDestination(_slot, GetWaypoint());
+}
+
+void Fighter::CheckDestination() {
+    if (_isDied) return;
+    const glm::vec3 position = Position();
+    if (_pathHead < _path.size() &&
+        glm::distance(position, _path[_pathHead]) <= DISTANCE_TOLERANCE * GetTransform().LocalScale().x) {
+        ++_pathHead;
+        PublishWaypoint();
+    }
+    if (_pathHead < _path.size()) return;
+
+    Building* target = _target.Get();
+    if (target) target->TryOccupy(*this);
+    // TryOccupy may end the target's life; read it again.
+    target = _target.Get();
+    const bool silent = target && target->Owner() == _owner;
+    Die(true, silent);
+}
+
+bool Fighter::TestContact() {
+    if (_isDied) return false;
+    auto& physics = GetEngine().Service<Platform::Physics2D>();
+    const glm::vec3 position = Position();
+    return ResolveContact(
+        physics.OverlapCircle(glm::vec2(position), ContactRadius(), _settings.enemyLayerMask, _collider));
+}
+
+bool Fighter::ResolveContact(Platform::Collider2D* found) {
+    if (_isDied || !found) return false;
+    Fighter* other = found->GetComponentInParent<Fighter>();
+    if (!other || other == this || other->_isDied || other->_owner == _owner) return false;
+    Die(false, false);
+    other->Die(true, false);
+    return true;
+}
+
+void Fighter::Die(bool withoutEffect, bool isSoundDisabled) {
+    if (_isDied) return;
+    assert(!FighterMovementSystem::IsMoving() && "fighters must not die during the movement pass");
+    _isDied = true;
+
+    if (_owner == PlayerType::First && !isSoundDisabled) PlaySound("hit");
+
+    Platform::Engine& engine = GetEngine();
+    auto& pool = engine.Service<Platform::ObjectPool>();
+    if (!withoutEffect && !_settings.deathEffectKey.empty()) {
+        Platform::GameObject& effect =
+            pool.Spawn(_settings.deathEffectKey, Position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), nullptr);
+        effect.GetTransform().SetLocalScale(GetTransform().LocalScale());
+    }
+
+    _path.clear();
+    _pathHead = 0;
+    FighterDied().Raise(*this);
+    _died.Raise();
+    _died.Clear();
+
+    if (pool.IsPooled(GetGameObject()))
+        pool.Despawn(GetGameObject());
+    else
+        GetGameObject().SetActive(false);
+}
+
+void Fighter::PlaySound(const char* sound) {
+    Platform::Engine& engine = GetEngine();
+    auto& random = engine.Service<Platform::Random>();
+    Platform::SoundRequest request;
+    // Drawn in this order so a seed replays the same sounds.
+    request.delay = random.Range(0.0f, 0.2f);
+    request.volume = random.Range(0.8f, 1.0f);
+    request.pitch = random.Range(0.8f, 1.2f);
+    engine.Service<Platform::AudioService>().Get().Play(sound, request);
+}

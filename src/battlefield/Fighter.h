@@ -1,0 +1,111 @@
+#pragma once
+// One moving unit of a send order. A fighter walks its lane of the stored path to
+// the target building and acts on it on arrival; fighters of different sides that
+// touch destroy each other one for one. Fighters are pooled objects: Init starts a
+// life, Die ends it and returns the object to the pool.
+//
+// Fighters do not tick: the FighterMovementSystem moves them in one batched pass,
+// runs their contact tests and calls CheckDestination after each move.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "battlefield/PathNode.h"
+#include "battlefield/PlayerType.h"
+#include "platform/Component.h"
+#include "platform/Event.h"
+#include "platform/Ref.h"
+
+namespace Platform {
+class Collider2D;
+class Engine;
+class ObjectPool;
+}  // namespace Platform
+
+class Building;
+class FighterMovementSystem;
+
+// The authored part of the fighter template: what every pooled copy is built with.
+struct FighterSettings {
+    float radius = 0.15f;  // contact radius in world units per unit of scale
+    int layer = 8;         // physics layer of the fighter's collider
+    std::uint32_t enemyLayerMask = 1u << 8;
+    // Pool key of the death effect object; empty shows none.
+    std::string deathEffectKey;
+};
+
+class Fighter : public Platform::Component {
+public:
+    // A waypoint counts as reached within this many times the fighter's scale.
+    static constexpr float DISTANCE_TOLERANCE = 0.5f;
+    // World units per second per unit of building scale.
+    static constexpr float NORMAL_SPEED = 3.0f;
+    static constexpr const char* DEFAULT_POOL_KEY = "Fighter";
+
+    explicit Fighter(FighterSettings settings = {});
+
+    // Raised in Init and in Die, on the main thread.
+    static Platform::Event<Fighter&>& FighterCreated();
+    static Platform::Event<Fighter&>& FighterDied();
+    // Raised when this life ends; listeners are dropped at the end of every life.
+    Platform::Event<>& Died() { return _died; }
+
+    // Registers the pool template `key`: an object with a Fighter and its circle
+    // collider on the settings' layer.
+    static void RegisterPool(Platform::ObjectPool& pool, const std::string& key, const FighterSettings& settings);
+
+    void Init(PlayerType owner, Building& target, float step, const std::vector<PathNode>& path, int amount,
+              float speed);
+    // Head waypoint, or the fighter's own position when none is left.
+    glm::vec3 GetWaypoint() const;
+    void CheckDestination();
+    void Die(bool withoutEffect, bool isSoundDisabled);
+    // Looks for an enemy fighter touching this one and, when found, both die.
+    // Returns true when a contact killed this fighter.
+    bool TestContact();
+    // The contact half of TestContact for a collider found by a query.
+    bool ResolveContact(Platform::Collider2D* found);
+
+    PlayerType Owner() const { return _owner; }
+    float Speed() const { return _speed; }
+    int Amount() const { return _amount; }
+    bool IsDied() const { return _isDied; }
+    Building* Target() const { return _target.Get(); }
+    const FighterSettings& Settings() const { return _settings; }
+    // World radius of the contact test.
+    float ContactRadius() const;
+    Platform::Collider2D* Collider() const { return _collider; }
+    // Remaining waypoints, head first.
+    std::size_t WaypointCount() const { return _path.size() - _pathHead; }
+    // The waypoint `index` places after the head.
+    glm::vec3 WaypointAt(std::size_t index) const { return _path.at(_pathHead + index); }
+    // World position, read from the movement pass while it tracks the fighter.
+    glm::vec3 Position() const;
+
+protected:
+    void Awake() override;
+    void OnDisable() override;
+
+private:
+    friend class FighterMovementSystem;
+
+    void PlaySound(const char* sound);
+    void PublishWaypoint();
+
+    FighterSettings _settings;
+    PlayerType _owner = PlayerType::Neutral;
+    Platform::Ref<Building> _target;
+    Platform::Collider2D* _collider = nullptr;
+    bool _isDied = true;
+    int _amount = 1;
+    float _speed = 5.0f;
+    // Waypoint queue; the head index moves instead of erasing so the buffer is reused.
+    std::vector<glm::vec3> _path;
+    std::size_t _pathHead = 0;
+    Platform::Event<> _died;
+    // Set by the movement system while it tracks this fighter.
+    FighterMovementSystem* _movement = nullptr;
+    std::uint32_t _slot = UINT32_MAX;
+};

@@ -1,0 +1,44 @@
+#pragma once
+// A renderer without a window: it keeps the frame's draw list for tests and
+// tools and, on request, rasterises that list with SDL's software renderer into
+// a surface (and a PNG), so screenshots need no display and no GPU.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/Renderer.h"
+
+struct SDL_Surface;
+struct SDL_Renderer;
+
+namespace Platform {
+
+class SdlRenderer;
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* surface) const;
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+class HeadlessRenderer : public Renderer {
+public:
+    explicit HeadlessRenderer(glm::ivec2 viewportSize = {540, 960});
+    HeadlessRenderer(glm::ivec2 viewportSize, std::filesystem::path artRoot);
+    ~HeadlessRenderer() override;
+
+    // The last finished frame drawn into a new RGBA32 surface, or null with `error`.
+    SurfacePtr Capture(std::string& error);
+    // Captures and writes a PNG; false with `error` naming the file and the reason.
+    bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
+
+    std::int64_t FramesRendered() const { return _framesRendered; }
+
+protected:
+    void Render(const std::vector<DrawCommand>& commands) override;
+
+private:
+    std::filesystem::path _artRoot;
+    std::int64_t _framesRendered = 0;
+};
+
+}  // namespace Platform

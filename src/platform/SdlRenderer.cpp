@@ -1,0 +1,380 @@
+#include "platform/SdlRenderer.h"
+
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/AssetCatalogue.h"
+#include "platform/Camera.h"
+#include "platform/Log.h"
+#include "platform/Text/RichText.h"
+#include "platform/Transform.h"
+
+namespace Platform {
+
+namespace {
+
+constexpr float DEGREES_TO_RADIANS = 3.14159265358979f / 180.0f;
+// Text textures not drawn for this many frames are freed (numbers change often).
+constexpr std::int64_t TEXT_CACHE_FRAMES = 120;
+
+SDL_Color ToSdl(glm::vec4 color) {
+    auto channel = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+}
+
+// Enough segments that a circle of this many pixels looks round.
+int CircleSegments(float radiusPixels, float sweepDegrees) {
+    const int full = std::clamp(static_cast<int>(radiusPixels * 0.6f) + 12, 12, 128);
+    return std::max(2, static_cast<int>(std::ceil(full * std::abs(sweepDegrees) / 360.0f)));
+}
+
+glm::vec2 Rotate(glm::vec2 v, float degrees) {
+    const float c = std::cos(degrees * DEGREES_TO_RADIANS), s = std::sin(degrees * DEGREES_TO_RADIANS);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+// Outline of a rounded rectangle centred on the origin, counter-clockwise.
+std::vector<glm::vec2> RoundedRectOutline(glm::vec2 half, float radius) {
+    std::vector<glm::vec2> points;
+    if (radius <= 0.0f) return {{half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}, {-half.x, -half.y}};
+    constexpr int CORNER_SEGMENTS = 6;
+    const glm::vec2 centres[4] = {{half.x - radius, -half.y + radius},
+                                  {half.x - radius, half.y - radius},
+                                  {-half.x + radius, half.y - radius},
+                                  {-half.x + radius, -half.y + radius}};
+    for (int corner = 0; corner < 4; ++corner) {
+        const float start = -90.0f + 90.0f * static_cast<float>(corner);
+        for (int s = 0; s <= CORNER_SEGMENTS; ++s) {
+            const float angle = (start + 90.0f * static_cast<float>(s) / CORNER_SEGMENTS) * DEGREES_TO_RADIANS;
+            points.push_back(centres[corner] + radius * glm::vec2(std::cos(angle), std::sin(angle)));
+        }
+    }
+    return points;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path artRoot)
+    : _renderer(renderer), _textures(renderer, std::move(artRoot)) {
+    if (!TTF_WasInit()) {
+        if (TTF_Init() == 0)
+            _ownsTtf = true;
+        else
+            Log::Error("SdlRenderer", std::string("cannot start the font renderer: ") + TTF_GetError());
+    }
+    int width = 0, height = 0;
+    if (_renderer && SDL_GetRendererOutputSize(_renderer, &width, &height) == 0) SetViewportSize({width, height});
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : SdlRenderer(renderer, AssetCatalogue::ContentRoot() / "art") {}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [key, text] : _texts) SDL_DestroyTexture(text.texture);
+    _texts.clear();
+    _textures.Clear();
+    for (auto& [key, font] : _fonts)
+        if (font) TTF_CloseFont(font);
+    _fonts.clear();
+    if (_ownsTtf) TTF_Quit();
+}
+
+void SdlRenderer::SetFonts(std::string regular, std::string bold) {
+    for (auto& [key, font] : _fonts)
+        if (font) TTF_CloseFont(font);
+    _fonts.clear();
+    for (auto& [key, text] : _texts) SDL_DestroyTexture(text.texture);
+    _texts.clear();
+    _fontPaths[0] = std::move(regular);
+    _fontPaths[1] = std::move(bold);
+    _fontFailed[0] = _fontFailed[1] = false;
+}
+
+void SdlRenderer::SetInlineSprite(int index, std::string sprite) { _inlineSprites[index] = std::move(sprite); }
+
+void SdlRenderer::Render(const std::vector<DrawCommand>& commands) {
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(_renderer, &width, &height) == 0) {
+        SetViewportSize({width, height});
+        if (Camera* camera = GetCamera()) camera->SetViewportSize(glm::vec2(ViewportSize()));
+    }
+    Rasterise(commands);
+}
+
+void SdlRenderer::Rasterise(const std::vector<DrawCommand>& commands) {
+    ++_frame;
+    const SDL_Color clear = ToSdl(ClearColor());
+    SDL_SetRenderDrawColor(_renderer, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(_renderer);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    for (const DrawCommand& command : commands) {
+        if (command.order.space == DrawSpace::World && !GetCamera()) continue;
+        switch (command.kind) {
+            case DrawKind::Sprite: DrawSpriteCommand(command); break;
+            case DrawKind::Line:
+            case DrawKind::Curve: DrawLineCommand(command); break;
+            case DrawKind::Circle: DrawCircleCommand(command); break;
+            case DrawKind::Ring: DrawArcCommand(command, 0.0f, 360.0f); break;
+            case DrawKind::Arc: DrawArcCommand(command, command.startAngle, command.sweep); break;
+            case DrawKind::Rect: DrawRectCommand(command); break;
+            case DrawKind::Text: DrawTextCommand(command); break;
+        }
+    }
+    EvictUnusedText();
+}
+
+glm::vec2 SdlRenderer::MapPoint(const DrawCommand& command, glm::vec2 point) const {
+    if (command.order.space == DrawSpace::Screen) return point;
+    return glm::vec2(GetCamera()->WorldToScreen(glm::vec3(point, 0.0f)));
+}
+
+// `offset` is a y-up displacement from the command's position.
+glm::vec2 SdlRenderer::MapOffset(const DrawCommand& command, glm::vec2 offset) const {
+    if (command.order.space == DrawSpace::Screen) return command.position + glm::vec2(offset.x, -offset.y);
+    return MapPoint(command, command.position + offset);
+}
+
+float SdlRenderer::Scale(const DrawCommand& command) const {
+    return command.order.space == DrawSpace::Screen ? 1.0f : GetCamera()->PixelsPerUnit();
+}
+
+void SdlRenderer::Flush(SDL_Color color) {
+    for (SDL_Vertex& vertex : _vertices) vertex.color = color;
+    if (!_vertices.empty())
+        SDL_RenderGeometry(_renderer, nullptr, _vertices.data(), static_cast<int>(_vertices.size()), _indices.data(),
+                           static_cast<int>(_indices.size()));
+    _vertices.clear();
+    _indices.clear();
+}
+
+void SdlRenderer::FillQuad(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d, SDL_Color) {
+    const int base = static_cast<int>(_vertices.size());
+    for (glm::vec2 p : {a, b, c, d}) _vertices.push_back({{p.x, p.y}, {}, {0, 0}});
+    for (int i : {0, 1, 2, 0, 2, 3}) _indices.push_back(base + i);
+}
+
+void SdlRenderer::FillFan(glm::vec2 center, const std::vector<glm::vec2>& outline, SDL_Color color) {
+    const int base = static_cast<int>(_vertices.size());
+    _vertices.push_back({{center.x, center.y}, {}, {0, 0}});
+    for (glm::vec2 p : outline) _vertices.push_back({{p.x, p.y}, {}, {0, 0}});
+    const int count = static_cast<int>(outline.size());
+    for (int i = 0; i < count; ++i) {
+        _indices.push_back(base);
+        _indices.push_back(base + 1 + i);
+        _indices.push_back(base + 1 + (i + 1) % count);
+    }
+    Flush(color);
+}
+
+void SdlRenderer::FillStrip(const std::vector<glm::vec2>& outer, const std::vector<glm::vec2>& inner,
+                            SDL_Color color, bool closed) {
+    const size_t count = std::min(outer.size(), inner.size());
+    const size_t spans = closed ? count : count - 1;
+    for (size_t i = 0; i < spans && count >= 2; ++i) {
+        const size_t next = (i + 1) % count;
+        FillQuad(outer[i], outer[next], inner[next], inner[i], color);
+    }
+    Flush(color);
+}
+
+void SdlRenderer::DrawSpriteCommand(const DrawCommand& command) {
+    SDL_Texture* texture = _textures.Get(command.sprite);
+    if (!texture) return;
+    const SDL_Color color = ToSdl(command.color);
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    const glm::vec2 center = MapPoint(command, command.position);
+    const glm::vec2 size = glm::abs(command.size) * Scale(command);
+    const SDL_FRect target{center.x - size.x * 0.5f, center.y - size.y * 0.5f, size.x, size.y};
+    float angle = -command.rotation;
+    if (command.order.space == DrawSpace::World) angle += GetCamera()->GetTransform().EulerZ();
+    int flip = SDL_FLIP_NONE;
+    if (command.size.x < 0) flip |= SDL_FLIP_HORIZONTAL;
+    if (command.size.y < 0) flip |= SDL_FLIP_VERTICAL;
+    SDL_RenderCopyExF(_renderer, texture, nullptr, &target, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlRenderer::DrawLineCommand(const DrawCommand& command) {
+    if (command.points.size() < 2) return;
+    const SDL_Color color = ToSdl(command.color);
+    const float half = std::max(0.5f, command.width * Scale(command) * 0.5f);
+    std::vector<glm::vec2> points;
+    points.reserve(command.points.size() + 1);
+    for (glm::vec2 p : command.points) points.push_back(MapPoint(command, p));
+    if (command.closed) points.push_back(points.front());
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const glm::vec2 delta = points[i + 1] - points[i];
+        const float length = glm::length(delta);
+        if (length < 1e-4f) continue;
+        const glm::vec2 normal = glm::vec2(-delta.y, delta.x) / length * half;
+        FillQuad(points[i] + normal, points[i + 1] + normal, points[i + 1] - normal, points[i] - normal, color);
+    }
+    // Round joints hide the notches between thick segments.
+    if (half >= 1.5f) {
+        const int segments = CircleSegments(half, 360.0f);
+        for (size_t i = 1; i + 1 < points.size() + (command.closed ? 1 : 0); ++i) {
+            const glm::vec2 centre = points[i % points.size()];
+            const int base = static_cast<int>(_vertices.size());
+            _vertices.push_back({{centre.x, centre.y}, {}, {0, 0}});
+            for (int s = 0; s < segments; ++s) {
+                const float angle = 2.0f * 3.14159265f * static_cast<float>(s) / static_cast<float>(segments);
+                _vertices.push_back({{centre.x + half * std::cos(angle), centre.y + half * std::sin(angle)}, {}, {0, 0}});
+            }
+            for (int s = 0; s < segments; ++s) {
+                _indices.push_back(base);
+                _indices.push_back(base + 1 + s);
+                _indices.push_back(base + 1 + (s + 1) % segments);
+            }
+        }
+    }
+    Flush(color);
+}
+
+void SdlRenderer::DrawCircleCommand(const DrawCommand& command) {
+    const float radiusPixels = command.radius * Scale(command);
+    const int segments = CircleSegments(radiusPixels, 360.0f);
+    std::vector<glm::vec2> outline;
+    outline.reserve(static_cast<size_t>(segments));
+    for (int s = 0; s < segments; ++s) {
+        const float angle = 360.0f * static_cast<float>(s) / static_cast<float>(segments);
+        outline.push_back(MapOffset(command, Rotate({command.radius, 0.0f}, angle)));
+    }
+    FillFan(MapPoint(command, command.position), outline, ToSdl(command.color));
+}
+
+void SdlRenderer::DrawArcCommand(const DrawCommand& command, float startAngle, float sweep) {
+    if (sweep == 0.0f) return;
+    const float outerRadius = command.radius + command.width * 0.5f;
+    const float innerRadius = std::max(0.0f, command.radius - command.width * 0.5f);
+    const int segments = CircleSegments(outerRadius * Scale(command), sweep);
+    const bool full = std::abs(sweep) >= 360.0f;
+    std::vector<glm::vec2> outer, inner;
+    const int count = full ? segments : segments + 1;
+    for (int s = 0; s < count; ++s) {
+        const float angle = startAngle + sweep * static_cast<float>(s) / static_cast<float>(segments);
+        outer.push_back(MapOffset(command, Rotate({outerRadius, 0.0f}, angle)));
+        inner.push_back(MapOffset(command, Rotate({innerRadius, 0.0f}, angle)));
+    }
+    FillStrip(outer, inner, ToSdl(command.color), full);
+}
+
+void SdlRenderer::DrawRectCommand(const DrawCommand& command) {
+    const glm::vec2 half = glm::abs(command.size) * 0.5f;
+    const SDL_Color color = ToSdl(command.color);
+    auto mapped = [&](const std::vector<glm::vec2>& local) {
+        std::vector<glm::vec2> points;
+        points.reserve(local.size());
+        for (glm::vec2 p : local) points.push_back(MapOffset(command, Rotate(p, command.rotation)));
+        return points;
+    };
+    const std::vector<glm::vec2> outer = mapped(RoundedRectOutline(half, command.cornerRadius));
+    if (command.width <= 0.0f) {
+        FillFan(MapPoint(command, command.position), outer, color);
+        return;
+    }
+    const float inset = std::min(command.width, std::min(half.x, half.y));
+    // Same number of corner points inside so the strip pairs them up.
+    const float innerRadius = command.cornerRadius > 0.0f ? std::max(1e-4f, command.cornerRadius - inset) : 0.0f;
+    const std::vector<glm::vec2> inner = mapped(RoundedRectOutline(half - glm::vec2(inset), innerRadius));
+    FillStrip(outer, inner, color, true);
+}
+
+TTF_Font* SdlRenderer::Font(bool bold, int pixelHeight) {
+    const auto key = std::make_pair(bold, pixelHeight);
+    if (auto found = _fonts.find(key); found != _fonts.end()) return found->second;
+    const int which = bold ? 1 : 0;
+    TTF_Font* font = nullptr;
+    if (!_fontFailed[which]) {
+        // DejaVu's line height is about 1.16 of its point size.
+        font = TTF_OpenFont(_fontPaths[which].c_str(), std::max(4, static_cast<int>(std::lround(pixelHeight / 1.16f))));
+        if (!font) {
+            Log::Error("SdlRenderer", "cannot open the font " + _fontPaths[which] + ": " + TTF_GetError() +
+                                          " (install fonts-dejavu-core); text is not drawn");
+            _fontFailed[which] = true;
+        }
+    }
+    _fonts.emplace(key, font);
+    return font;
+}
+
+SdlRenderer::CachedText* SdlRenderer::Text(const std::string& text, bool bold, int pixelHeight) {
+    const std::string key = std::to_string(pixelHeight) + (bold ? "b|" : "r|") + text;
+    if (auto found = _texts.find(key); found != _texts.end()) {
+        found->second.lastUsed = _frame;
+        return &found->second;
+    }
+    TTF_Font* font = Font(bold, pixelHeight);
+    if (!font) return nullptr;
+    // Rendered white once and tinted per run, so a colour change costs nothing.
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!surface) return nullptr;
+    CachedText cached;
+    cached.texture = SDL_CreateTextureFromSurface(_renderer, surface);
+    cached.width = surface->w;
+    cached.height = surface->h;
+    cached.lastUsed = _frame;
+    SDL_FreeSurface(surface);
+    if (!cached.texture) return nullptr;
+    SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
+    return &_texts.emplace(key, cached).first->second;
+}
+
+void SdlRenderer::EvictUnusedText() {
+    for (auto it = _texts.begin(); it != _texts.end();) {
+        if (_frame - it->second.lastUsed > TEXT_CACHE_FRAMES) {
+            SDL_DestroyTexture(it->second.texture);
+            it = _texts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SdlRenderer::DrawTextCommand(const DrawCommand& command) {
+    const int pixelHeight = std::max(4, static_cast<int>(std::lround(command.textHeight * Scale(command))));
+    const std::vector<TextRun> runs = RichText::Parse(command.text, command.color);
+    struct Piece {
+        const TextRun* run;
+        CachedText* text;
+        float width;
+    };
+    std::vector<Piece> pieces;
+    float totalWidth = 0.0f;
+    for (const TextRun& run : runs) {
+        if (run.IsSprite()) {
+            pieces.push_back({&run, nullptr, static_cast<float>(pixelHeight)});
+        } else {
+            CachedText* text = Text(run.Text, command.bold, pixelHeight);
+            if (!text) continue;
+            pieces.push_back({&run, text, static_cast<float>(text->width)});
+        }
+        totalWidth += pieces.back().width;
+    }
+    const glm::vec2 anchor = MapPoint(command, command.position);
+    float x = anchor.x;
+    if (command.align == TextAlign::Center) x -= totalWidth * 0.5f;
+    if (command.align == TextAlign::Right) x -= totalWidth;
+    for (const Piece& piece : pieces) {
+        const SDL_Color color = ToSdl(piece.run->Color);
+        if (piece.text) {
+            SDL_SetTextureColorMod(piece.text->texture, color.r, color.g, color.b);
+            SDL_SetTextureAlphaMod(piece.text->texture, color.a);
+            const SDL_FRect target{x, anchor.y - piece.text->height * 0.5f, static_cast<float>(piece.text->width),
+                                   static_cast<float>(piece.text->height)};
+            SDL_RenderCopyF(_renderer, piece.text->texture, nullptr, &target);
+        } else if (auto sprite = _inlineSprites.find(piece.run->Sprite); sprite != _inlineSprites.end()) {
+            if (SDL_Texture* texture = _textures.Get(sprite->second)) {
+                // Icons keep their own colours; only the text's alpha applies.
+                SDL_SetTextureColorMod(texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(texture, color.a);
+                const float side = static_cast<float>(pixelHeight) * 0.9f;
+                const SDL_FRect target{x + (piece.width - side) * 0.5f, anchor.y - side * 0.5f, side, side};
+                SDL_RenderCopyF(_renderer, texture, nullptr, &target);
+            }
+        }
+        x += piece.width;
+    }
+}
+
+}  // namespace Platform

@@ -1,0 +1,86 @@
+#pragma once
+// Rasterises the frame's draw list into an SDL_Renderer: the window's (GPU) one or
+// a software one over a surface for screenshots. Shapes become triangle geometry,
+// sprites textured quads, text SDL_ttf runs tinted per colour tag. The renderer
+// clears and draws; presenting the frame is the window's job.
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Renderer.h"
+#include "platform/TextureCache.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace Platform {
+
+class SdlRenderer : public Renderer {
+public:
+    static constexpr const char* DEFAULT_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static constexpr const char* DEFAULT_BOLD_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+    // `renderer` is borrowed and must outlive this object.
+    SdlRenderer(SDL_Renderer* renderer, std::filesystem::path artRoot);
+    // Uses the art folder under the content root.
+    explicit SdlRenderer(SDL_Renderer* renderer);
+    ~SdlRenderer() override;
+
+    void SetFonts(std::string regular, std::string bold);
+    // Inline "<sprite=N>" icons; 0 is the currency coin by default.
+    void SetInlineSprite(int index, std::string sprite);
+
+    // Clears to the clear colour and draws `commands` in their order.
+    void Rasterise(const std::vector<DrawCommand>& commands);
+
+protected:
+    void Render(const std::vector<DrawCommand>& commands) override;
+
+private:
+    struct CachedText {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        std::int64_t lastUsed = 0;
+    };
+
+    glm::vec2 MapPoint(const DrawCommand& command, glm::vec2 point) const;
+    glm::vec2 MapOffset(const DrawCommand& command, glm::vec2 offset) const;
+    float Scale(const DrawCommand& command) const;
+
+    void DrawSpriteCommand(const DrawCommand& command);
+    void DrawLineCommand(const DrawCommand& command);
+    void DrawCircleCommand(const DrawCommand& command);
+    void DrawArcCommand(const DrawCommand& command, float startAngle, float sweep);
+    void DrawRectCommand(const DrawCommand& command);
+    void DrawTextCommand(const DrawCommand& command);
+
+    void FillFan(glm::vec2 center, const std::vector<glm::vec2>& outline, SDL_Color color);
+    void FillStrip(const std::vector<glm::vec2>& outer, const std::vector<glm::vec2>& inner, SDL_Color color,
+                   bool closed);
+    void FillQuad(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d, SDL_Color color);
+    void Flush(SDL_Color color);
+
+    TTF_Font* Font(bool bold, int pixelHeight);
+    CachedText* Text(const std::string& text, bool bold, int pixelHeight);
+    void EvictUnusedText();
+
+    SDL_Renderer* _renderer;
+    TextureCache _textures;
+    std::string _fontPaths[2] = {DEFAULT_FONT, DEFAULT_BOLD_FONT};
+    std::map<std::pair<bool, int>, TTF_Font*> _fonts;
+    std::unordered_map<std::string, CachedText> _texts;
+    std::map<int, std::string> _inlineSprites{{0, "coin"}};
+    std::vector<SDL_Vertex> _vertices;
+    std::vector<int> _indices;
+    std::int64_t _frame = 0;
+    bool _fontFailed[2] = {false, false};
+    bool _ownsTtf = false;
+};
+
+}  // namespace Platform

@@ -1,0 +1,126 @@
+#pragma once
+// Background work off the frame loop (bot decisions, asset loading). Run hands the
+// work to worker threads and returns a handle at once; the main thread polls
+// IsDone() and collects the result with Get(). With a worker count of 0 the work
+// runs inline inside Run, which keeps tests deterministic.
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+#include <tbb/task_arena.h>
+#include <tbb/task_group.h>
+
+namespace Platform {
+
+class Engine;
+class TaskPool;
+
+namespace Detail {
+struct TaskStateBase {
+    std::atomic<bool> done{false};
+    std::exception_ptr error;
+    void Finish() {
+        done.store(true, std::memory_order_release);
+        done.notify_all();
+    }
+    void Wait() const {
+        while (!done.load(std::memory_order_acquire)) done.wait(false, std::memory_order_acquire);
+    }
+};
+template <class T>
+struct TaskState : TaskStateBase {
+    std::function<T()> work;
+    std::optional<T> value;
+    void Execute() {
+        try {
+            value.emplace(work());
+        } catch (...) {
+            error = std::current_exception();
+        }
+        work = nullptr;
+        Finish();
+    }
+};
+template <>
+struct TaskState<void> : TaskStateBase {
+    std::function<void()> work;
+    void Execute() {
+        try {
+            work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        work = nullptr;
+        Finish();
+    }
+};
+}  // namespace Detail
+
+// The caller's view of one task. Copies share the task; a default handle is not Valid.
+template <class T>
+class TaskHandle {
+public:
+    TaskHandle() = default;
+
+    bool Valid() const { return _state != nullptr; }
+    bool IsDone() const { return _state && _state->done.load(std::memory_order_acquire); }
+    // Waits for the task, then hands out its result (rethrows what the work threw).
+    // Valid handles only.
+    decltype(auto) Get() const {
+        _state->Wait();
+        if (_state->error) std::rethrow_exception(_state->error);
+        if constexpr (!std::is_void_v<T>) return static_cast<T&>(*_state->value);
+    }
+    void Wait() const {
+        if (_state) _state->Wait();
+    }
+
+private:
+    friend class TaskPool;
+    explicit TaskHandle(std::shared_ptr<Detail::TaskState<T>> state) : _state(std::move(state)) {}
+    std::shared_ptr<Detail::TaskState<T>> _state;
+};
+
+class TaskPool {
+public:
+    // All cores.
+    TaskPool();
+    explicit TaskPool(Engine&) : TaskPool() {}
+    // Waits for every task still running.
+    ~TaskPool();
+    TaskPool(const TaskPool&) = delete;
+    TaskPool& operator=(const TaskPool&) = delete;
+
+    // Worker threads; 0 runs each task inline in Run, a negative count means all
+    // cores. Waits for the running tasks before switching.
+    void SetWorkerCount(int count);
+    int WorkerCount() const { return _workers; }
+
+    // Work must not touch main-thread state; hand it copies or immutable data.
+    template <class T>
+    TaskHandle<T> Run(std::function<T()> work) {
+        auto state = std::make_shared<Detail::TaskState<T>>();
+        state->work = std::move(work);
+        if (!_arena) {
+            state->Execute();
+        } else {
+            // The task keeps its state alive even if every handle is dropped.
+            _arena->execute([&] { _group->run([state] { state->Execute(); }); });
+        }
+        return TaskHandle<T>(std::move(state));
+    }
+
+    // Waits for every task started so far.
+    void WaitAll();
+
+private:
+    int _workers = 0;
+    std::unique_ptr<tbb::task_arena> _arena;
+    std::unique_ptr<tbb::task_group> _group;
+};
+
+}  // namespace Platform

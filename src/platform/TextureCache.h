@@ -1,0 +1,40 @@
+#pragma once
+// Sprite textures by name for one SDL_Renderer: "<name>" is content/art/<name>.svg
+// (rasterised at a fixed pixel height so it stays crisp when scaled down) or,
+// failing that, <name>.png. A name that cannot be loaded is reported once, naming
+// the file and the reason, and then drawn as nothing.
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace Platform {
+
+class TextureCache {
+public:
+    static constexpr int SVG_PIXEL_HEIGHT = 256;
+
+    TextureCache(SDL_Renderer* renderer, std::filesystem::path artRoot);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // Null when the sprite cannot be loaded.
+    SDL_Texture* Get(const std::string& name);
+    void Clear();
+
+    // Reads one sprite file into a new surface (caller frees it), or returns null
+    // with `error` naming the file and the problem. Names may not leave the art folder.
+    static SDL_Surface* LoadSurface(const std::filesystem::path& artRoot, const std::string& name, int svgPixelHeight,
+                                    std::string& error);
+
+private:
+    SDL_Renderer* _renderer;
+    std::filesystem::path _artRoot;
+    std::unordered_map<std::string, SDL_Texture*> _textures;  // null entries remember failures
+};
+
+}  // namespace Platform

@@ -1,0 +1,167 @@
+#include "progression/MetaConfig.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+namespace {
+
+using Balance = MetaConfig::Balance;
+
+Balance Curve(float start, std::vector<MetaConfig::GainBalance> steps) {
+    Balance balance;
+    balance.Start = start;
+    balance.GainBalance = std::move(steps);
+    return balance;
+}
+
+}  // namespace
+
+MetaConfig::MetaConfig()
+    : _levelFinishReward(Curve(20, {{1, 5}, {10, 8}, {30, 12}})),
+      _startPopulation(Curve(10, {{1, 1}, {20, 0.5f}})),
+      _generationSpeed(Curve(1, {{1, 0.05f}, {20, 0.025f}})),
+      _offlineEarning(Curve(30, {{1, 10}})),
+      _boostersCost(Curve(50, {{1, 25}, {10, 50}, {20, 100}})),
+      _neutralRate(Curve(0, {{1, 0}})),
+      _neutralStart(Curve(5, {{1, 5}, {5, 8}, {15, 12}, {30, 18}})),
+      _neutralCap(Curve(20, {{1, 20}, {15, 30}, {30, 40}})),
+      _commonCap(Curve(50, {{1, 50}, {10, 60}, {20, 80}, {40, 100}})) {}
+
+float MetaConfig::GetBalanceValueByLevelIntegral(int level, const Balance& balance) {
+    const auto& steps = balance.GainBalance;
+    float value = balance.Start;
+    int previous = 1;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (level < steps[i].Level) break;
+        const int next = i + 1 < steps.size() ? steps[i + 1].Level : INT_MAX;
+        // 64-bit difference: with the open-ended last step `next` is INT_MAX.
+        const long long levels = static_cast<long long>(std::min(next, level)) - previous;
+        value += steps[i].Value * static_cast<float>(levels);
+        previous = next;
+    }
+    return value;
+}
+
+float MetaConfig::GetBalanceValueByLevelStairs(int level, const Balance& balance) {
+    const auto& steps = balance.GainBalance;
+    // A stairs curve needs a step; the parser refuses one without, so this only
+    // guards hand-built curves.
+    if (steps.empty()) return balance.Start;
+    for (size_t i = 0; i + 1 < steps.size(); ++i) {
+        if (i == 0 && level < steps[0].Level) return balance.Start;
+        if (steps[i].Level <= level && level < steps[i + 1].Level) return steps[i].Value;
+    }
+    return steps.back().Value;
+}
+
+float MetaConfig::GetBotUpgradeLevelsCap(int level) {
+    if (level == 1) return 1;
+    const float base = std::ceil(_botUpgrade * static_cast<float>(level));
+    return base + static_cast<float>(_random.Range(-_botRandomOffset, _botRandomOffset));
+}
+
+namespace {
+
+struct CurveReader {
+    const std::string& file;
+    std::vector<std::string>& problems;
+
+    void Problem(const std::string& field, const std::string& message) {
+        problems.push_back(fmt::format("{}: {}: {}", file, field, message));
+    }
+
+    static bool IsFiniteNumber(const nlohmann::json& value) {
+        return value.is_number() && std::isfinite(value.get<double>());
+    }
+
+    // Returns false (and leaves `out` alone) when the curve is not usable.
+    bool Read(const nlohmann::json& root, const char* key, bool stairs, Balance& out) {
+        if (!root.contains(key)) {
+            Problem(key, "missing; using the built-in curve");
+            return false;
+        }
+        const auto& object = root[key];
+        if (!object.is_object()) {
+            Problem(key, "expected an object with start and gainBalance; using the built-in curve");
+            return false;
+        }
+        Balance curve;
+        if (object.contains("start")) {
+            if (!IsFiniteNumber(object["start"])) {
+                Problem(fmt::format("{}.start", key), "expected a finite number; using the built-in curve");
+                return false;
+            }
+            curve.Start = object["start"].get<float>();
+        }
+        if (!object.contains("gainBalance") || !object["gainBalance"].is_array()) {
+            Problem(fmt::format("{}.gainBalance", key), "expected an array of steps; using the built-in curve");
+            return false;
+        }
+        const auto& steps = object["gainBalance"];
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const std::string path = fmt::format("{}.gainBalance[{}]", key, i);
+            const auto& step = steps[i];
+            if (!step.is_object() || !step.contains("level") || !step["level"].is_number_integer() ||
+                !step.contains("value") || !IsFiniteNumber(step["value"])) {
+                Problem(path, "expected {\"level\": whole number, \"value\": number}; using the built-in curve");
+                return false;
+            }
+            const long long level = step["level"].get<long long>();
+            if (level < INT_MIN || level > INT_MAX) {
+                Problem(path + ".level", "out of range; using the built-in curve");
+                return false;
+            }
+            MetaConfig::GainBalance gain{static_cast<int>(level), step["value"].get<float>()};
+            if (!curve.GainBalance.empty() && gain.Level <= curve.GainBalance.back().Level) {
+                Problem(path + ".level", "steps must be in ascending level order; using the built-in curve");
+                return false;
+            }
+            curve.GainBalance.push_back(gain);
+        }
+        if (stairs && curve.GainBalance.empty()) {
+            Problem(fmt::format("{}.gainBalance", key), "a stairs curve needs at least one step; using the built-in curve");
+            return false;
+        }
+        out = std::move(curve);
+        return true;
+    }
+};
+
+}  // namespace
+
+MetaConfig ParseMetaConfig(const nlohmann::json& root, const std::string& file, std::vector<std::string>& problems) {
+    MetaConfig config;
+    CurveReader reader{file, problems};
+    if (!root.is_object()) {
+        reader.Problem("(root)", "expected an object; using the built-in balance");
+        return config;
+    }
+    reader.Read(root, "levelFinishReward", false, config._levelFinishReward);
+    reader.Read(root, "startPopulation", false, config._startPopulation);
+    reader.Read(root, "generationSpeed", false, config._generationSpeed);
+    reader.Read(root, "offlineEarning", false, config._offlineEarning);
+    reader.Read(root, "boostersCost", false, config._boostersCost);
+    reader.Read(root, "neutralRate", true, config._neutralRate);
+    reader.Read(root, "neutralStart", true, config._neutralStart);
+    reader.Read(root, "neutralCap", true, config._neutralCap);
+    reader.Read(root, "commonCap", true, config._commonCap);
+
+    if (root.contains("botUpgrade")) {
+        const auto& value = root["botUpgrade"];
+        if (!CurveReader::IsFiniteNumber(value) || value.get<float>() < 0)
+            reader.Problem("botUpgrade", fmt::format("expected a number of at least 0; using {}", config._botUpgrade));
+        else
+            config._botUpgrade = value.get<float>();
+    }
+    if (root.contains("botRandomOffset")) {
+        const auto& value = root["botRandomOffset"];
+        if (!value.is_number_integer() || value.get<long long>() < 0 || value.get<long long>() > 1000)
+            reader.Problem("botRandomOffset",
+                           fmt::format("expected a whole number from 0 to 1000; using {}", config._botRandomOffset));
+        else
+            config._botRandomOffset = value.get<int>();
+    }
+    return config;
+}

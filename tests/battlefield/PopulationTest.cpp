@@ -1,0 +1,128 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "battlefield/StageFixture.h"
+
+using namespace StageTest;
+
+namespace {
+
+class PopulationTest : public StageFixture {
+protected:
+    // One building that starts empty, grows one unit every 0.5 s and caps at 5.
+    void SetUp() override {
+        balance.Set(PlayerType::Second, 0, 2.0f, 5);
+        population = AddBuilding("A", {0, 0}, PlayerType::Second).population;
+        engine.Tick(FRAME);
+        ASSERT_EQ(population->CurrentPopulation(), 0);
+    }
+    Population* population = nullptr;
+};
+
+struct GrowthCase {
+    const char* name;
+    float timeScale;
+    float unscaledSeconds;
+    int expected;
+};
+
+// A step is 0.5 s of game time, counted from the first frame of the battle.
+const GrowthCase GROWTH[] = {
+    {"Paused", 0.0f, 5.0f, 0},
+    {"NormalSpeed", 1.0f, 1.25f, 2},
+    {"DoubleSpeed", 2.0f, 1.25f, 4},
+    {"NormalReachesCap", 1.0f, 10.0f, 5},
+    {"DoubleReachesCap", 2.0f, 10.0f, 5},
+};
+
+class PopulationGrowthTest : public PopulationTest, public ::testing::WithParamInterface<GrowthCase> {};
+
+TEST_P(PopulationGrowthTest, GrowsInGameTimeUpToTheCap) {
+    const GrowthCase& c = GetParam();
+    engine.GetTime().SetTimeScale(c.timeScale);
+    battle.started = true;
+    RunSeconds(c.unscaledSeconds);
+    EXPECT_EQ(population->CurrentPopulation(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PopulationGrowthTest, ::testing::ValuesIn(GROWTH),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PopulationTest, NothingGrowsBeforeTheBattleAndTheFirstStepIsOneStepLater) {
+    RunSeconds(3.0f);
+    EXPECT_EQ(population->CurrentPopulation(), 0);
+    battle.started = true;
+    engine.Tick(FRAME);
+    const float first = engine.GetTime().GameTime();
+    while (population->CurrentPopulation() == 0) engine.Tick(FRAME);
+    EXPECT_FLOAT_EQ(engine.GetTime().GameTime() - first, 0.5f);
+}
+
+TEST_F(PopulationTest, BlockPausesGrowthForHalfASecond) {
+    population->SetPopulationRate(64.0f);  // a unit every frame when free
+    battle.started = true;
+    RunSeconds(0.75f);
+    population->SetStartAmount(0);
+    population->Block();
+    const float blockedAt = engine.GetTime().GameTime();
+    while (population->CurrentPopulation() == 0) engine.Tick(FRAME);
+    EXPECT_GE(engine.GetTime().GameTime() - blockedAt, Population::BLOCK_POPULATION_SECONDS);
+    EXPECT_LT(engine.GetTime().GameTime() - blockedAt, Population::BLOCK_POPULATION_SECONDS + 2 * FRAME);
+}
+
+TEST_F(PopulationTest, AboveTheCapItStaysWhereArrivalsPutIt) {
+    population->SetStartAmount(5);
+    population->Add(3);
+    battle.started = true;
+    RunSeconds(3.0f);
+    EXPECT_EQ(population->CurrentPopulation(), 8);
+    EXPECT_TRUE(population->IsFull());
+}
+
+TEST_F(PopulationTest, ALongFrameGivesOneUnitAndCarriesTheRest) {
+    population->SetPopulationRate(4.0f);  // a step every 0.25 s
+    RunSeconds(1.0f);                     // clear of the block at time 0
+    battle.started = true;
+    engine.Tick(FRAME);
+    // A long frame of 0.3125 s: one unit now, 0.0625 s carried over.
+    engine.Tick(0.3125f);
+    EXPECT_EQ(population->CurrentPopulation(), 1);
+    // Without the carry the next step would need a full 0.25 s.
+    engine.Tick(0.1875f);
+    EXPECT_EQ(population->CurrentPopulation(), 2);
+}
+
+struct RemoveCase {
+    int count, amount, removed, left;
+};
+
+TEST_F(PopulationTest, RemoveNeverGoesBelowZero) {
+    const RemoveCase cases[] = {{5, 3, 3, 2}, {5, 5, 5, 0}, {3, 7, 3, 0}, {0, 4, 0, 0}, {5, 0, 0, 5}};
+    for (const RemoveCase& c : cases) {
+        population->SetStartAmount(c.count);
+        EXPECT_EQ(population->Remove(c.amount), c.removed) << c.count << " - " << c.amount;
+        EXPECT_EQ(population->CurrentPopulation(), c.left) << c.count << " - " << c.amount;
+    }
+}
+
+TEST_F(PopulationTest, EveryAssignmentRewritesTheLabelAndRaisesUpdated) {
+    int updates = 0;
+    Platform::Subscription subscription(population->PopulationUpdated(), [&] { ++updates; });
+    population->SetStartAmount(12);
+    population->Add(1);
+    population->Remove(20);
+    EXPECT_EQ(updates, 3);
+    EXPECT_EQ(population->PopulationText()->Text(), "0");
+    population->Add(7);
+    EXPECT_EQ(population->PopulationText()->Text(), "7");
+}
+
+TEST_F(PopulationTest, InitRefillsToTheCap) {
+    population->SetPopulationLimit(9);
+    population->Init();
+    EXPECT_EQ(population->CurrentPopulation(), 9);
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+#include "platform/Random.h"
+
+using namespace Platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PreferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        _dir = fs::temp_directory_path() /
+               (std::string("tessel_prefs_") + info->name() + "_" + std::to_string(::getpid()));
+        fs::remove_all(_dir);
+        fs::create_directories(_dir);
+    }
+    void TearDown() override { fs::remove_all(_dir); }
+
+    void WriteFile(const fs::path& path, const std::string& text) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+    static std::string ReadFile(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    fs::path File() const { return _dir / "prefs.json"; }
+
+    fs::path _dir;
+};
+
+TEST_F(PreferencesTest, EveryTypeSurvivesASaveAndReload) {
+    {
+        Preferences prefs(_dir);
+        prefs.SetInt("int", -123456789);
+        prefs.SetInt("max", std::numeric_limits<int>::max());
+        prefs.SetInt("min", std::numeric_limits<int>::min());
+        prefs.SetFloat("float", 0.1f);
+        prefs.SetFloat("whole", 2.0f);  // must stay a float, not turn into an int
+        prefs.SetFloat("tiny", std::numeric_limits<float>::denorm_min());
+        prefs.SetString("text", "h\xC3\xA9llo \xF0\x9F\x98\x80 \"quoted\"\n");
+        prefs.SetString("empty", "");
+        ASSERT_TRUE(prefs.Save());
+    }
+    Preferences prefs(_dir);
+    EXPECT_EQ(prefs.GetInt("int"), -123456789);
+    EXPECT_EQ(prefs.GetInt("max"), std::numeric_limits<int>::max());
+    EXPECT_EQ(prefs.GetInt("min"), std::numeric_limits<int>::min());
+    EXPECT_EQ(prefs.GetFloat("float"), 0.1f);
+    EXPECT_EQ(prefs.GetFloat("whole", -1), 2.0f);
+    EXPECT_EQ(prefs.GetFloat("tiny"), std::numeric_limits<float>::denorm_min());
+    EXPECT_EQ(prefs.GetString("text"), "h\xC3\xA9llo \xF0\x9F\x98\x80 \"quoted\"\n");
+    EXPECT_TRUE(prefs.HasKey("empty"));
+    EXPECT_EQ(prefs.GetString("empty", "default"), "");
+}
+
+TEST_F(PreferencesTest, ReadingWithAnotherTypeGivesTheDefault) {
+    Preferences prefs(_dir);
+    prefs.SetInt("int", 7);
+    prefs.SetFloat("float", 1.5f);
+    prefs.SetString("string", "12");
+    EXPECT_EQ(prefs.GetFloat("int", -1), -1);
+    EXPECT_EQ(prefs.GetString("int", "d"), "d");
+    EXPECT_EQ(prefs.GetInt("float", -1), -1);
+    EXPECT_EQ(prefs.GetString("float", "d"), "d");
+    EXPECT_EQ(prefs.GetInt("string", -1), -1);
+    EXPECT_EQ(prefs.GetFloat("string", -1), -1);
+    EXPECT_EQ(prefs.GetInt("missing", 42), 42);
+
+    // The type follows the last write.
+    prefs.SetFloat("int", 3.0f);
+    EXPECT_EQ(prefs.GetInt("int", -1), -1);
+    EXPECT_EQ(prefs.GetFloat("int"), 3.0f);
+}
+
+TEST_F(PreferencesTest, OutOfRangeIntegersInTheFileGiveTheDefault) {
+    WriteFile(File(), R"({"big": 4294967296, "negative": -4294967296, "ok": 5})");
+    Preferences prefs(_dir);
+    EXPECT_EQ(prefs.GetInt("big", -1), -1);
+    EXPECT_EQ(prefs.GetInt("negative", -1), -1);
+    EXPECT_EQ(prefs.GetInt("ok"), 5);
+}
+
+TEST_F(PreferencesTest, DeleteKeyAndDeleteAllAreSaved) {
+    {
+        Preferences prefs(_dir);
+        prefs.SetInt("a", 1);
+        prefs.SetInt("b", 2);
+        prefs.Save();
+        prefs.DeleteKey("a");
+        EXPECT_FALSE(prefs.HasKey("a"));
+        EXPECT_TRUE(prefs.IsDirty());
+    }  // unsaved changes are written on destruction
+    {
+        Preferences prefs(_dir);
+        EXPECT_FALSE(prefs.HasKey("a"));
+        EXPECT_EQ(prefs.GetInt("b"), 2);
+        prefs.DeleteAll();
+    }
+    Preferences prefs(_dir);
+    EXPECT_FALSE(prefs.HasKey("b"));
+}
+
+TEST_F(PreferencesTest, CorruptFileIsKeptAsideAndDefaultsAreUsed) {
+    const std::string broken = "{\"Currency_Soft\": 12";
+    WriteFile(File(), broken);
+    LogCapture log;
+    Preferences prefs(_dir);
+    EXPECT_FALSE(prefs.HasKey("Currency_Soft"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "[Preferences] Corrupt preferences file"));
+    EXPECT_TRUE(log.Contains(File().string()));
+    EXPECT_EQ(ReadFile(_dir / "prefs.json.corrupt"), broken);
+    EXPECT_FALSE(fs::exists(File()));
+
+    // The game goes on and saves a fresh file.
+    prefs.SetInt("Currency_Soft", 3);
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_EQ(Preferences(_dir).GetInt("Currency_Soft"), 3);
+}
+
+TEST_F(PreferencesTest, ASecondCorruptionDoesNotOverwriteTheFirstCopy) {
+    WriteFile(File(), "first broken");
+    { Preferences prefs(_dir); }
+    WriteFile(File(), "[1, 2, 3]");  // valid JSON but not an object
+    { Preferences prefs(_dir); }
+    WriteFile(File(), "");
+    { Preferences prefs(_dir); }
+    EXPECT_EQ(ReadFile(_dir / "prefs.json.corrupt"), "first broken");
+    EXPECT_EQ(ReadFile(_dir / "prefs.json.corrupt.1"), "[1, 2, 3]");
+    EXPECT_EQ(ReadFile(_dir / "prefs.json.corrupt.2"), "");
+}
+
+TEST_F(PreferencesTest, UnwritableFolderLogsAnErrorAndTheGameGoesOn) {
+    // A regular file where the folder should be: fails for root too.
+    WriteFile(_dir / "blocker", "x");
+    Preferences prefs(_dir / "blocker" / "prefs");
+    LogCapture log;
+    prefs.SetInt("wins", 4);
+    EXPECT_FALSE(prefs.Save());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "[Preferences] Could not save"));
+    EXPECT_EQ(prefs.GetInt("wins"), 4);  // the value is still served from memory
+    EXPECT_TRUE(prefs.IsDirty());
+}
+
+TEST_F(PreferencesTest, AttachedStoreSavesAtTheEndOfAFrameWithChangesOnly) {
+    Engine engine;
+    Preferences prefs(_dir);
+    prefs.AttachTo(engine);
+    engine.Tick(1.0f / 60);
+    EXPECT_FALSE(fs::exists(File()));  // nothing changed, nothing written
+
+    prefs.SetInt("loop_num", 2);
+    EXPECT_FALSE(fs::exists(File()));
+    engine.Tick(1.0f / 60);
+    EXPECT_FALSE(prefs.IsDirty());
+    EXPECT_EQ(Preferences(_dir).GetInt("loop_num"), 2);
+}
+
+TEST_F(PreferencesTest, FailedSaveIsNotRetriedEveryFrame) {
+    WriteFile(_dir / "blocker", "x");
+    Engine engine;
+    Preferences prefs(_dir / "blocker");
+    prefs.AttachTo(engine);
+    LogCapture log;
+    prefs.SetInt("a", 1);
+    engine.Run(5, 1.0f / 60);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    prefs.SetInt("a", 2);
+    engine.Tick(1.0f / 60);
+    EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+}
+
+TEST_F(PreferencesTest, DefaultDirectoryFollowsTheEnvironment) {
+    const char* previous = std::getenv("TESSEL_PREFS_DIR");
+    const std::string saved = previous ? previous : "";
+    ::setenv("TESSEL_PREFS_DIR", _dir.c_str(), 1);
+    EXPECT_EQ(Preferences::DefaultDirectory(), _dir);
+    if (previous)
+        ::setenv("TESSEL_PREFS_DIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TESSEL_PREFS_DIR");
+}
+
+// A child process saves in a tight loop and is killed at arbitrary moments; every
+// time, the file on disk must parse and hold one whole state, old or new.
+TEST_F(PreferencesTest, KillDuringSavesAlwaysLeavesAWholeFile) {
+    const auto payloadFor = [](int counter) { return std::string(2000 + counter % 97, char('a' + counter % 26)); };
+    {
+        Preferences prefs(_dir);
+        prefs.SetInt("counter", 0);
+        prefs.SetString("payload", payloadFor(0));
+        ASSERT_TRUE(prefs.Save());
+    }
+    Random random(2024);
+    int lastSeen = 0;
+    for (int round = 0; round < 12; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Log::SetConsoleLevel(LogLevel::Error);
+            Preferences prefs(_dir);
+            for (int counter = prefs.GetInt("counter") + 1;; ++counter) {
+                prefs.SetInt("counter", counter);
+                prefs.SetString("payload", payloadFor(counter));
+                prefs.Save();
+            }
+        }
+        ::usleep(static_cast<useconds_t>(random.Range(2000, 20000)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        LogCapture log;
+        Preferences prefs(_dir);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0u) << "round " << round;
+        const int counter = prefs.GetInt("counter", -1);
+        EXPECT_GE(counter, lastSeen) << "round " << round;
+        EXPECT_EQ(prefs.GetString("payload"), payloadFor(counter)) << "round " << round;
+        lastSeen = counter;
+    }
+    EXPECT_FALSE(fs::exists(_dir / "prefs.json.corrupt"));
+    EXPECT_GT(lastSeen, 0);  // the children did get to save
+}
+
+}  // namespace

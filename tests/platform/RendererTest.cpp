@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <filesystem>
+
+#include <glm/gtx/string_cast.hpp>
+#include <set>
+#include <vector>
+
+#include "platform/AssetCatalogue.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/HeadlessRenderer.h"
+#include "platform/Log.h"
+#include "platform/Particles.h"
+#include "platform/Random.h"
+#include "platform/TextureCache.h"
+#include "platform/Transform.h"
+
+using namespace Platform;
+
+namespace {
+
+const glm::vec4 PLAYER_BLUE = ColorFromRgb(0x2F6FE0);
+const glm::vec4 ENEMY_RED = ColorFromRgb(0xE03A2F);
+const glm::vec4 BACKGROUND = ColorFromRgb(0x202020);
+
+std::filesystem::path ArtRoot() { return AssetCatalogue::ContentRoot() / "art"; }
+
+glm::ivec4 PixelAt(SDL_Surface* surface, int x, int y) {
+    const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+    const Uint8* pixel = row + x * 4;  // RGBA32 is byte order R, G, B, A
+    return {pixel[0], pixel[1], pixel[2], pixel[3]};
+}
+
+glm::ivec4 PixelAt(SDL_Surface* surface, glm::vec2 point) {
+    return PixelAt(surface, static_cast<int>(point.x), static_cast<int>(point.y));
+}
+
+bool Near(glm::ivec4 pixel, glm::vec4 color, int tolerance = 12) {
+    const glm::ivec4 expected = glm::ivec4(glm::round(color * 255.0f));
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(pixel[c] - expected[c]) > tolerance) return false;
+    return true;
+}
+
+// A camera looking at the origin of a 540x960 portrait window, 10 units high.
+class RendererTest : public ::testing::Test {
+protected:
+    RendererTest() : _renderer({540, 960}, ArtRoot()) {
+        GameObject& object = _engine.CreateGameObject("Main Camera");
+        object.GetTransform().SetPosition({0, 0, -10});
+        _camera = &object.AddComponent<Camera>();
+        _camera->SetOrthographicSize(5.0f);
+        _renderer.SetCamera(_camera);
+        _renderer.SetClearColor(BACKGROUND);
+    }
+
+    // Two buildings with their population, a fighter walking between them and a HUD caption.
+    void DrawSmallBattle() {
+        _renderer.BeginFrame();
+        _renderer.DrawText("<color=#FFFFFF>12</color>", {540 / 2, 40}, 32, ENEMY_RED, TextAlign::Center, true,
+                           {0, 0, DrawSpace::Screen});
+        _renderer.DrawSprite("spawner_1", {-2.0f, 2.0f}, {1.5f, 1.5f}, PLAYER_BLUE, 0.0f, {1, 0});
+        _renderer.DrawCircle({-2.0f, 2.0f}, 1.0f, PLAYER_BLUE, {0, 0});
+        _renderer.DrawCircle({2.0f, -2.0f}, 1.0f, ENEMY_RED, {0, 0});
+        _renderer.DrawSprite("fighter", {0.0f, 0.0f}, {0.3f, 0.3f}, PLAYER_BLUE, 45.0f, {2, 0});
+        _renderer.EndFrame();
+    }
+
+    Engine _engine;
+    Camera* _camera = nullptr;
+    HeadlessRenderer _renderer;
+};
+
+}  // namespace
+
+TEST_F(RendererTest, DrawListIsSortedWorldFirstThenByLayerAndOrder) {
+    DrawSmallBattle();
+    const auto& list = _renderer.DrawList();
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(list[0].kind, DrawKind::Circle);
+    EXPECT_EQ(list[0].color, PLAYER_BLUE);
+    EXPECT_EQ(list[0].position, glm::vec2(-2.0f, 2.0f));
+    EXPECT_EQ(list[1].kind, DrawKind::Circle);
+    EXPECT_EQ(list[1].color, ENEMY_RED);
+    EXPECT_EQ(list[2].sprite, "spawner_1");
+    EXPECT_EQ(list[3].sprite, "fighter");
+    EXPECT_FLOAT_EQ(list[3].rotation, 45.0f);
+    EXPECT_EQ(list[4].kind, DrawKind::Text);
+    EXPECT_EQ(list[4].text, "<color=#FFFFFF>12</color>");
+    EXPECT_EQ(list[4].order.space, DrawSpace::Screen);
+
+    _renderer.BeginFrame();
+    EXPECT_TRUE(_renderer.DrawList().empty());
+}
+
+TEST_F(RendererTest, ScreenshotShowsTheSidesColoursWhereTheCameraPutsThem) {
+    DrawSmallBattle();
+    std::string error;
+    SurfacePtr image = _renderer.Capture(error);
+    ASSERT_TRUE(image) << error;
+    ASSERT_EQ(image->w, 540);
+    ASSERT_EQ(image->h, 960);
+
+    // Inside each circle but outside the spawner sprite and the fighter.
+    const glm::vec2 blue = glm::vec2(_camera->WorldToScreen({-2.0f, 2.8f, 0}));
+    const glm::vec2 red = glm::vec2(_camera->WorldToScreen({2.0f, -2.0f, 0}));
+    EXPECT_TRUE(Near(PixelAt(image.get(), blue), PLAYER_BLUE)) << glm::to_string(PixelAt(image.get(), blue));
+    EXPECT_TRUE(Near(PixelAt(image.get(), red), ENEMY_RED)) << glm::to_string(PixelAt(image.get(), red));
+    EXPECT_TRUE(Near(PixelAt(image.get(), {5, 950}), BACKGROUND));
+
+    // The white body of the tinted spawner comes out in the player's colour.
+    const glm::vec2 spawner = glm::vec2(_camera->WorldToScreen({-2.0f, 1.9f, 0}));
+    EXPECT_TRUE(Near(PixelAt(image.get(), spawner), PLAYER_BLUE, 40));
+
+    // The caption drew white pixels somewhere in its band.
+    int white = 0;
+    for (int y = 20; y < 60; ++y)
+        for (int x = 230; x < 310; ++x) white += Near(PixelAt(image.get(), x, y), glm::vec4(1.0f), 30) ? 1 : 0;
+    EXPECT_GT(white, 20);
+
+    const auto file = std::filesystem::temp_directory_path() / "tessel_renderer_test.png";
+    ASSERT_TRUE(_renderer.SaveScreenshot(file, error)) << error;
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    EXPECT_EQ(loaded->w, 540);
+    SDL_FreeSurface(loaded);
+    std::filesystem::remove(file);
+}
+
+TEST_F(RendererTest, ShapesFillWhatTheyCover) {
+    _renderer.BeginFrame();
+    _renderer.DrawRing({0, 0}, 2.0f, 0.4f, PLAYER_BLUE);
+    _renderer.DrawArc({0, 0}, 3.5f, 0.4f, 0.0f, 90.0f, ENEMY_RED);
+    _renderer.DrawRect({0, -3.5f}, {3.0f, 1.0f}, PLAYER_BLUE, 0.3f, 0.0f);
+    const std::vector<glm::vec2> path{{-3, 3}, {-1, 4}, {1, 3}, {3, 4}};
+    _renderer.DrawCurve(path, 0.2f, ENEMY_RED);
+    _renderer.EndFrame();
+    std::string error;
+    SurfacePtr image = _renderer.Capture(error);
+    ASSERT_TRUE(image) << error;
+    auto at = [&](glm::vec2 world) { return PixelAt(image.get(), glm::vec2(_camera->WorldToScreen({world, 0}))); };
+    EXPECT_TRUE(Near(at({2.0f, 0.0f}), PLAYER_BLUE));       // on the ring
+    EXPECT_TRUE(Near(at({0.0f, 0.0f}), BACKGROUND));        // its hole
+    EXPECT_TRUE(Near(at({3.5f * 0.7071f, 3.5f * 0.7071f}), ENEMY_RED));  // inside the arc's sweep
+    EXPECT_TRUE(Near(at({-3.5f, 0.0f}), BACKGROUND)) << glm::to_string(at({-3.5f, 0.0f}));  // outside it
+    _renderer.SaveScreenshot("/tmp/render_shapes.png", error);
+    EXPECT_TRUE(Near(at({0.0f, -3.5f}), PLAYER_BLUE));      // the rectangle
+    EXPECT_TRUE(Near(at({-1.0f, 4.0f}), ENEMY_RED));        // the curve passes its points
+}
+
+TEST(Renderer, CatmullRomPassesThroughEveryPoint) {
+    const std::vector<glm::vec2> points{{0, 0}, {1, 2}, {3, 2}, {4, 0}};
+    const auto samples = Renderer::SampleCatmullRom(points, 5);
+    ASSERT_EQ(samples.size(), 16u);
+    for (size_t i = 0; i < points.size(); ++i) {
+        EXPECT_NEAR(samples[i * 5].x, points[i].x, 1e-5f);
+        EXPECT_NEAR(samples[i * 5].y, points[i].y, 1e-5f);
+    }
+}
+
+TEST(Renderer, WorldDrawsWithoutACameraAreDroppedWithOneWarning) {
+    LogCapture log;
+    HeadlessRenderer renderer({100, 100}, ArtRoot());
+    for (int frame = 0; frame < 2; ++frame) {
+        renderer.BeginFrame();
+        renderer.DrawCircle({0, 0}, 1.0f, PLAYER_BLUE);
+        renderer.DrawRect({50, 50}, {10, 10}, ENEMY_RED, 0, 0, 0, {0, 0, DrawSpace::Screen});
+        renderer.EndFrame();
+    }
+    ASSERT_EQ(renderer.DrawList().size(), 1u);
+    EXPECT_EQ(renderer.DrawList()[0].kind, DrawKind::Rect);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+}
+
+TEST(Renderer, ParticlesFadeAndExpireDeterministically) {
+    auto run = [] {
+        Random random(42);
+        ParticleEmitter emitter;
+        emitter.Burst({{1, 1}, 8, 1.0f, 2.0f, 0.5f, 0.1f, 0.0f, PLAYER_BLUE, ""}, random);
+        emitter.Update(0.25f);
+        HeadlessRenderer renderer({100, 100}, ArtRoot());
+        renderer.BeginFrame();
+        emitter.Draw(renderer, {0, 0, DrawSpace::Screen});
+        std::vector<DrawCommand> list = renderer.DrawList();
+        emitter.Update(0.3f);
+        EXPECT_EQ(emitter.Count(), 0u);
+        return list;
+    };
+    const auto first = run();
+    ASSERT_EQ(first.size(), 8u);
+    for (const DrawCommand& c : first) {
+        EXPECT_NEAR(c.color.a, 0.5f, 1e-5f);  // half its lifetime gone
+        const float distance = glm::length(c.position - glm::vec2(1, 1));
+        EXPECT_GE(distance, 0.25f - 1e-4f);
+        EXPECT_LE(distance, 0.5f + 1e-4f);
+    }
+    const auto second = run();
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].position, second[i].position);
+}
+
+TEST(Renderer, EveryArtFileLoadsAndRendersHeadless) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(ArtRoot()))
+        if (entry.path().extension() == ".svg" || entry.path().extension() == ".png")
+            names.insert(entry.path().stem().string());
+    ASSERT_GE(names.size(), 1u);
+    for (const char* required : {"spawner_1", "spawner_2", "spawner_3", "tower", "tower_range", "fighter",
+                                 "selection_highlight", "aim_highlight", "arrow_head", "arrow_shaft", "tutorial_hand",
+                                 "hud_bar", "hud_dot", "coin", "button_base", "panel", "building_back", "owner_ring"})
+        EXPECT_TRUE(names.count(required)) << required << " is missing from " << ArtRoot();
+    for (const std::string& name : names) {
+        std::string error;
+        SDL_Surface* surface = TextureCache::LoadSurface(ArtRoot(), name, 64, error);
+        ASSERT_NE(surface, nullptr) << error;
+        // Something is drawn: not every pixel is transparent.
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        int opaque = 0;
+        for (int y = 0; y < rgba->h; ++y)
+            for (int x = 0; x < rgba->w; ++x) opaque += PixelAt(rgba, x, y).a > 0 ? 1 : 0;
+        EXPECT_GT(opaque, rgba->w * rgba->h / 50) << name;
+        SDL_FreeSurface(rgba);
+        SDL_FreeSurface(surface);
+    }
+}
+
+TEST(Renderer, MissingOrEscapingSpriteNamesAreRefusedWithTheReason) {
+    std::string error;
+    EXPECT_EQ(TextureCache::LoadSurface(ArtRoot(), "no_such_sprite", 64, error), nullptr);
+    EXPECT_NE(error.find("no_such_sprite.svg"), std::string::npos) << error;
+    EXPECT_EQ(TextureCache::LoadSurface(ArtRoot(), "../levels/level_01", 64, error), nullptr);
+    EXPECT_NE(error.find("not a path inside"), std::string::npos) << error;
+}
