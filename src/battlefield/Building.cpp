@@ -20,6 +20,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Physics2D.h"
+#include "skins/SkinManager.h"
 
 namespace {
 constexpr float CAPTURE_PULSE_SCALE = 1.3f;
@@ -39,6 +40,8 @@ Platform::Event<Building&, PlayerType>& Building::BuildingOccupied() {
 void Building::Inject(Platform::Container& container) {
     if (!_metaController) _metaController = container.Resolve<IPopulationBalance>();
     if (!_vibrationManager) _vibrationManager = container.Resolve<IVibration>();
+    if (!_skinsChanged)
+        if (SkinManager* skins = container.Resolve<SkinManager>()) _skinsChanged = &skins->SkinsChanged;
 }
 
 void Building::SetHighlights(BattlefieldSprite* selectionSprite, BattlefieldSprite* aimSprite) {

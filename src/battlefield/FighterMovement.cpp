@@ -28,7 +28,9 @@ void MovingJob::Execute(std::size_t index) const {
 
 FighterMovementSystem::FighterMovementSystem() = default;
 
-FighterMovementSystem::~FighterMovementSystem() { ClearFighters(); }
+// OnDestroy has already let go of the fighters; by now they may be gone, so only
+// the buffers are dropped.
+FighterMovementSystem::~FighterMovementSystem() = default;
 
 void FighterMovementSystem::Awake() {
     _physics = &GetEngine().Service<Platform::Physics2D>();

@@ -13,6 +13,7 @@
 #include "platform/Physics2D.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
+#include "platform/Tween.h"
 
 namespace {
 constexpr float RADIUS_SCALE_SECONDS = 0.1f;
@@ -87,54 +88,68 @@ Fighter* Tower::FindTarget() const {
 }
 
 void Tower::Shoot(Fighter& target) {
-    if (_shootLineRenderer) {
-        _shootLineRenderer->SetPositionCount(2);
-        _shootLineRenderer->SetWidthMultiplier(0.0f);
+    BattlefieldLine* line = _shootLineRenderer;
+    if (line) {
+        line->SetPositionCount(2);
+        line->SetWidthMultiplier(0.0f);
     }
     const glm::vec3 end = target.Position();
     const glm::vec3 self = GetTransform().Position();
     const float angle = std::atan2(end.y - self.y, end.x - self.x) * 57.29578f;
-    if (_shot != 0) StopRoutine(_shot);
+
+    // Stopped where it is: a previous target not yet at its kill step survives.
+    _shotSequence.Kill();
     // A pooled fighter object may start a new life before the kill step; the flag
     // ties the shot to the life it aimed at.
     auto died = std::make_shared<bool>(false);
     target.Died().Subscribe([died] { *died = true; });
-    _shot = StartRoutine(ShotSequence(Platform::Ref<Fighter>(&target), std::move(died), end, angle));
-}
+    Platform::Ref<Fighter> aimed(&target);
 
-Platform::Routine Tower::ShotSequence(Platform::Ref<Fighter> target, std::shared_ptr<bool> died, glm::vec3 end,
-                                      float angle) {
-    // FIXME: the steps land on their end values at the end of each interval until
-    // the tween service drives them; the timing of the kill is exact.
-    co_await Platform::WaitForSeconds{EFFECT_DURATION};
-    if (_parts.gunHolder) _parts.gunHolder->SetLocalEulerZ(angle);
-    const glm::vec3 muzzle = _parts.gunPoint ? _parts.gunPoint->Position() : GetTransform().Position();
-    if (_shootLineRenderer) {
-        _shootLineRenderer->SetPosition(0, muzzle);
-        _shootLineRenderer->SetPosition(1, muzzle);
-    }
-    co_await Platform::WaitForSeconds{RAY_EXTEND_SECONDS};
-    if (_shootLineRenderer) {
-        _shootLineRenderer->SetPosition(1, end);
-        _shootLineRenderer->SetWidthMultiplier(_shootRayMultiplier);
-    }
-    if (_parts.gunTriangleVisual) {
-        glm::vec3 local = _parts.gunTriangleVisual->LocalPosition();
-        local.x = -GUN_RECOIL_DISTANCE;
-        _parts.gunTriangleVisual->SetLocalPosition(local);
-    }
-    // A fighter dies once: one that died meanwhile is left alone.
-    if (Fighter* fighter = target.Get(); fighter && !*died && !fighter->IsDied()) fighter->Die(false, false);
-    co_await Platform::WaitForSeconds{RECOIL_RETURN_SECONDS};
-    if (_parts.gunTriangleVisual) {
-        glm::vec3 local = _parts.gunTriangleVisual->LocalPosition();
-        local.x = 0.0f;
-        _parts.gunTriangleVisual->SetLocalPosition(local);
-    }
-    co_await Platform::WaitForSeconds{RAY_FADE_SECONDS};
-    if (_shootLineRenderer) {
-        _shootLineRenderer->SetWidthMultiplier(0.0f);
-        _shootLineRenderer->SetPositionCount(0);
-    }
-    _shot = 0;
+    Platform::TweenManager& tweens = GetEngine().Service<Platform::TweenManager>();
+    auto step = [](Platform::TweenHandle sequence, bool present, auto makeTween, float seconds) {
+        if (present)
+            sequence.Append(makeTween());
+        else
+            sequence.AppendInterval(seconds);
+    };
+    Platform::TweenHandle sequence = tweens.Sequence();
+    step(sequence, _parts.gunHolder != nullptr,
+         [&] { return tweens.RotateLocal(*_parts.gunHolder, angle, EFFECT_DURATION, Platform::RotateMode::Shortest); },
+         EFFECT_DURATION);
+    sequence.AppendCallback([this, line] {
+        if (!line) return;
+        const glm::vec3 muzzle = _parts.gunPoint ? _parts.gunPoint->Position() : GetTransform().Position();
+        line->SetPosition(0, muzzle);
+        line->SetPosition(1, muzzle);
+    });
+    step(sequence, line != nullptr,
+         [&] {
+             return tweens.To<glm::vec3>([line] { return line->GetPosition(1); },
+                                         [line](glm::vec3 p) { line->SetPosition(1, p); }, end, RAY_EXTEND_SECONDS);
+         },
+         RAY_EXTEND_SECONDS);
+    if (line)
+        sequence.Join(tweens.To<float>([line] { return line->WidthMultiplier(); },
+                                       [line](float w) { line->SetWidthMultiplier(w); }, _shootRayMultiplier,
+                                       RAY_EXTEND_SECONDS));
+    if (_parts.gunTriangleVisual)
+        sequence.Join(tweens.MoveLocalX(*_parts.gunTriangleVisual, -GUN_RECOIL_DISTANCE, RAY_EXTEND_SECONDS));
+    sequence.AppendCallback([aimed, died] {
+        // A fighter dies once: one that died meanwhile is left alone.
+        if (Fighter* fighter = aimed.Get(); fighter && !*died && !fighter->IsDied()) fighter->Die(false, false);
+    });
+    step(sequence, _parts.gunTriangleVisual != nullptr,
+         [&] { return tweens.MoveLocalX(*_parts.gunTriangleVisual, 0.0f, RECOIL_RETURN_SECONDS); },
+         RECOIL_RETURN_SECONDS);
+    step(sequence, line != nullptr,
+         [&] {
+             return tweens.To<float>([line] { return line->WidthMultiplier(); },
+                                     [line](float w) { line->SetWidthMultiplier(w); }, 0.0f, RAY_FADE_SECONDS);
+         },
+         RAY_FADE_SECONDS);
+    sequence.AppendCallback([line] {
+        if (line) line->SetPositionCount(0);
+    });
+    sequence.SetTag(this).SetLink(*this);
+    _shotSequence = sequence;
 }

@@ -3,12 +3,12 @@
 // radius, one at a time, at a fixed rate. The target dies at the midpoint of a
 // short shot animation (the gun turns, a ray reaches out, the gun recoils).
 #include <cstdint>
-#include <memory>
 
 #include <glm/glm.hpp>
 
 #include "platform/Component.h"
-#include "platform/Routine.h"
+#include "platform/Ref.h"
+#include "platform/Tween.h"
 
 namespace Platform {
 class Transform;
@@ -53,8 +53,6 @@ protected:
 
 private:
     void Shoot(Fighter& target);
-    Platform::Routine ShotSequence(Platform::Ref<Fighter> target, std::shared_ptr<bool> died, glm::vec3 end,
-                                    float angle);
 
     float _radius = 2.0f;
     float _fireRate = 2.0f;  // shots per second
@@ -65,5 +63,5 @@ private:
     BattlefieldLine* _shootLineRenderer = nullptr;
     float _pauseBetweenShots = 1.0f / 2.0f;
     float _lastShotTime = 0.0f;
-    Platform::RoutineHandle _shot = 0;
+    Platform::TweenHandle _shotSequence;
 };

@@ -1,5 +1,7 @@
 #include "platform/Preferences.h"
 
+#include <cmath>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -134,7 +136,15 @@ float Preferences::GetFloat(const std::string& key, float defaultValue) const {
     return static_cast<float>(it->get<double>());
 }
 
-void Preferences::SetFloat(const std::string& key, float value) { Store(key, static_cast<double>(value)); }
+void Preferences::SetFloat(const std::string& key, float value) {
+    // JSON has no NaN or infinity: stored, they would come back as a missing key
+    // after a restart. Keep the previous value instead.
+    if (!std::isfinite(value)) {
+        Log::Error(LOG_NAME, fmt::format("Refused a non-finite value for {}; kept the stored one", key));
+        return;
+    }
+    Store(key, static_cast<double>(value));
+}
 
 std::string Preferences::GetString(const std::string& key, const std::string& defaultValue) const {
     auto it = _values.find(key);

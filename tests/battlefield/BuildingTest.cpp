@@ -286,6 +286,15 @@ TEST_F(BuildingTest, SetInactiveTakesTheBuildingOutOfPlay) {
     EXPECT_EQ(b.population->CurrentPopulation(), 0);
 }
 
+TEST_F(BuildingTest, SkinChangesRecolourAtOnce) {
+    Platform::Event<> skinsChanged;
+    B().SetSkinsChangedSource(&skinsChanged);
+    std::vector<std::pair<PlayerType, bool>>& calls = Parts(1).skin->calls;
+    calls.clear();
+    skinsChanged.Raise();
+    EXPECT_EQ(calls, (std::vector<std::pair<PlayerType, bool>>{{PlayerType::Second, false}}));
+}
+
 TEST_F(BuildingTest, DebugTextOnlyWhenEnabled) {
     BattlefieldLabel& label = B().GetGameObject().CreateChild("Debug").AddComponent<BattlefieldLabel>();
     B().SetDebugText(&label, false);

@@ -41,8 +41,12 @@ TEST(JobSystem, ParallelForCoversEveryIndexOnce) {
             for (size_t i = begin; i < end; ++i) hits[i].fetch_add(1, std::memory_order_relaxed);
         });
         for (size_t i = 0; i < c.count; ++i) ASSERT_EQ(hits[i].load(), 1) << "index " << i;
-        if (c.count == 0) EXPECT_EQ(calls.load(), 0);
-        if (c.grain > 0) EXPECT_LE(longest.load(), c.grain);
+        if (c.count == 0) {
+            EXPECT_EQ(calls.load(), 0);
+        }
+        if (c.grain > 0) {
+            EXPECT_LE(longest.load(), c.grain);
+        }
     }
 }
 

@@ -92,6 +92,19 @@ TEST_F(PreferencesTest, ReadingWithAnotherTypeGivesTheDefault) {
     EXPECT_EQ(prefs.GetFloat("int"), 3.0f);
 }
 
+TEST_F(PreferencesTest, NonFiniteFloatsAreRefusedAndTheOldValueKept) {
+    {
+        Preferences prefs(_dir);
+        prefs.SetFloat("volume", 0.5f);
+        for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity()})
+            prefs.SetFloat("volume", bad);
+        EXPECT_EQ(prefs.GetFloat("volume"), 0.5f);
+    }
+    Preferences reloaded(_dir);
+    EXPECT_EQ(reloaded.GetFloat("volume", -1), 0.5f);
+}
+
 TEST_F(PreferencesTest, OutOfRangeIntegersInTheFileGiveTheDefault) {
     WriteFile(File(), R"({"big": 4294967296, "negative": -4294967296, "ok": 5})");
     Preferences prefs(_dir);

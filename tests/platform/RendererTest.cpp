@@ -31,6 +31,10 @@ const glm::vec4 BACKGROUND = ColorFromRgb(0x202020);
 std::filesystem::path ArtRoot() { return AssetCatalogue::ContentRoot() / "art"; }
 
 glm::ivec4 PixelAt(SDL_Surface* surface, int x, int y) {
+    if (x < 0 || y < 0 || x >= surface->w || y >= surface->h) {
+        ADD_FAILURE() << "pixel " << x << "," << y << " is outside the image";
+        return glm::ivec4(-1);
+    }
     const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
     const Uint8* pixel = row + x * 4;  // RGBA32 is byte order R, G, B, A
     return {pixel[0], pixel[1], pixel[2], pixel[3]};
@@ -135,7 +139,7 @@ TEST_F(RendererTest, ScreenshotShowsTheSidesColoursWhereTheCameraPutsThem) {
 TEST_F(RendererTest, ShapesFillWhatTheyCover) {
     _renderer.BeginFrame();
     _renderer.DrawRing({0, 0}, 2.0f, 0.4f, PLAYER_BLUE);
-    _renderer.DrawArc({0, 0}, 3.5f, 0.4f, 0.0f, 90.0f, ENEMY_RED);
+    _renderer.DrawArc({0, 0}, 2.6f, 0.3f, 0.0f, 90.0f, ENEMY_RED);
     _renderer.DrawRect({0, -3.5f}, {3.0f, 1.0f}, PLAYER_BLUE, 0.3f, 0.0f);
     const std::vector<glm::vec2> path{{-3, 3}, {-1, 4}, {1, 3}, {3, 4}};
     _renderer.DrawCurve(path, 0.2f, ENEMY_RED);
@@ -146,9 +150,8 @@ TEST_F(RendererTest, ShapesFillWhatTheyCover) {
     auto at = [&](glm::vec2 world) { return PixelAt(image.get(), glm::vec2(_camera->WorldToScreen({world, 0}))); };
     EXPECT_TRUE(Near(at({2.0f, 0.0f}), PLAYER_BLUE));       // on the ring
     EXPECT_TRUE(Near(at({0.0f, 0.0f}), BACKGROUND));        // its hole
-    EXPECT_TRUE(Near(at({3.5f * 0.7071f, 3.5f * 0.7071f}), ENEMY_RED));  // inside the arc's sweep
-    EXPECT_TRUE(Near(at({-3.5f, 0.0f}), BACKGROUND)) << glm::to_string(at({-3.5f, 0.0f}));  // outside it
-    _renderer.SaveScreenshot("/tmp/render_shapes.png", error);
+    EXPECT_TRUE(Near(at({2.6f * 0.7071f, 2.6f * 0.7071f}), ENEMY_RED));  // inside the arc's sweep
+    EXPECT_TRUE(Near(at({-2.6f, 0.0f}), BACKGROUND));       // outside it
     EXPECT_TRUE(Near(at({0.0f, -3.5f}), PLAYER_BLUE));      // the rectangle
     EXPECT_TRUE(Near(at({-1.0f, 4.0f}), ENEMY_RED));        // the curve passes its points
 }

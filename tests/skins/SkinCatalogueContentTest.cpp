@@ -38,8 +38,9 @@ TEST(SkinCatalogueContentTest, ShippedCatalogueIsCompleteAndColoursDiffer) {
         std::string sprite;
         if (auto* building = dynamic_cast<const BuildingSkin*>(skin.get())) sprite = building->SpawnerSkin();
         if (auto* fighter = dynamic_cast<const FighterSkin*>(skin.get())) sprite = fighter->Skin();
-        if (!sprite.empty())
+        if (!sprite.empty()) {
             EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(TESSEL_SOURCE_DIR) / "content" / sprite)) << sprite;
+        }
     }
     EXPECT_GE(colours.size(), 9u);  // eight sides plus neutral
     EXPECT_TRUE(startBot);

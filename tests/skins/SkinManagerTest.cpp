@@ -112,10 +112,11 @@ TEST_F(SkinManagerTest, FirstBotWearsTheStartColourOnTheFirstTwoStagesOfTheFirst
             game->manager->SelectSkins();
             startColourCount += game->manager->GetSkinByPlayer(PlayerType::Second).Color == game->Skin("c1");
         }
-        if (c.startColour)
+        if (c.startColour) {
             EXPECT_EQ(startColourCount, 20);
-        else
+        } else {
             EXPECT_LT(startColourCount, 20);
+        }
     }
 }
 

@@ -65,8 +65,11 @@ TEST_F(SkinSystemTest, AvailabilityLockAndSelectionSurviveARestart) {
 TEST_F(SkinSystemTest, LiveSkinsAreCopiesOfTheAuthoredOnes) {
     auto game = Start();
     game->Skin("c5")->SetAvailable(true);
-    for (const auto& authored : _asset.SkinReferences)
-        if (authored->Id() == "c5") EXPECT_FALSE(authored->IsAvailable());
+    for (const auto& authored : _asset.SkinReferences) {
+        if (authored->Id() == "c5") {
+            EXPECT_FALSE(authored->IsAvailable());
+        }
+    }
 }
 
 TEST_F(SkinSystemTest, IgnorePrefsSkinKeepsItsAuthoredStateButStillWrites) {
