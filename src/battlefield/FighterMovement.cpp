@@ -13,6 +13,10 @@
 
 std::atomic<int> FighterMovementSystem::_moving{0};
 
+namespace {
+constexpr std::size_t PREFETCH_DISTANCE = 8;
+}  // namespace
+
 void MovingJob::Execute(std::size_t index) const {
     const glm::vec3 position = Positions[index];
     const glm::vec3 delta = Destinations[index] - position;
@@ -219,6 +223,8 @@ void FighterMovementSystem::MovePass(float deltaTime) {
     _moving.fetch_add(1, std::memory_order_relaxed);
     _jobs->ParallelFor(count, _grain, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
+            // Transforms live apart from the arrays; fetching ahead hides the miss.
+            if (i + PREFETCH_DISTANCE < end) __builtin_prefetch(_transforms[i + PREFETCH_DISTANCE], 1);
             if (!_fighters[i]) continue;
             job.Execute(i);
             Platform::Transform& transform = *_transforms[i];

@@ -19,34 +19,46 @@ HeadlessRenderer::HeadlessRenderer(glm::ivec2 viewportSize, std::filesystem::pat
     SetViewportSize(viewportSize);
 }
 
-HeadlessRenderer::~HeadlessRenderer() = default;
+HeadlessRenderer::~HeadlessRenderer() { ReleaseTarget(); }
+
+void HeadlessRenderer::ReleaseTarget() {
+    _rasteriser.reset();  // its textures belong to the software renderer
+    if (_software) SDL_DestroyRenderer(_software);
+    _software = nullptr;
+    _target.reset();
+}
 
 // Recording is all a headless frame costs; rasterising waits for a capture.
 void HeadlessRenderer::Render(const std::vector<DrawCommand>&) { ++_framesRendered; }
 
-SurfacePtr HeadlessRenderer::Capture(std::string& error) {
+bool HeadlessRenderer::EnsureTarget(std::string& error) {
     const glm::ivec2 size = ViewportSize();
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGBA32));
-    if (!surface) {
-        error = std::string("cannot make a ") + std::to_string(size.x) + "x" + std::to_string(size.y) +
-                " surface: " + SDL_GetError();
-        return nullptr;
+    if (_target && _target->w == size.x && _target->h == size.y) return true;
+    ReleaseTarget();
+    _target.reset(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!_target) {
+        error = "cannot make a " + std::to_string(size.x) + "x" + std::to_string(size.y) + " surface: " + SDL_GetError();
+        return false;
     }
-    SDL_Renderer* software = SDL_CreateSoftwareRenderer(surface.get());
-    if (!software) {
+    _software = SDL_CreateSoftwareRenderer(_target.get());
+    if (!_software) {
         error = std::string("cannot make a software renderer: ") + SDL_GetError();
-        return nullptr;
+        _target.reset();
+        return false;
     }
-    {
-        // Textures belong to one SDL renderer, so the rasteriser lives as long as it.
-        SdlRenderer rasteriser(software, _artRoot);
-        rasteriser.SetCamera(GetCamera());
-        rasteriser.SetClearColor(ClearColor());
-        rasteriser.Rasterise(DrawList());
-    }
-    SDL_RenderPresent(software);
-    SDL_DestroyRenderer(software);
-    return surface;
+    _rasteriser = std::make_unique<SdlRenderer>(_software, _artRoot);
+    return true;
+}
+
+SurfacePtr HeadlessRenderer::Capture(std::string& error) {
+    if (!EnsureTarget(error)) return nullptr;
+    _rasteriser->SetCamera(GetCamera());
+    _rasteriser->SetClearColor(ClearColor());
+    _rasteriser->Rasterise(DrawList());
+    SDL_RenderPresent(_software);
+    SurfacePtr copy(SDL_DuplicateSurface(_target.get()));
+    if (!copy) error = std::string("cannot copy the frame: ") + SDL_GetError();
+    return copy;
 }
 
 bool HeadlessRenderer::SaveScreenshot(const std::filesystem::path& file, std::string& error) {

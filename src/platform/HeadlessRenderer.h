@@ -37,8 +37,16 @@ protected:
     void Render(const std::vector<DrawCommand>& commands) override;
 
 private:
+    // The software target is kept between captures so textures and fonts load once;
+    // it is made again when the viewport size changes.
+    bool EnsureTarget(std::string& error);
+    void ReleaseTarget();
+
     std::filesystem::path _artRoot;
     std::int64_t _framesRendered = 0;
+    SurfacePtr _target;
+    SDL_Renderer* _software = nullptr;
+    std::unique_ptr<SdlRenderer> _rasteriser;
 };
 
 }  // namespace Platform

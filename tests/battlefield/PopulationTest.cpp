@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "battlefield/GrowthInformer.h"
 #include "battlefield/StageFixture.h"
 
 using namespace StageTest;
@@ -123,6 +124,84 @@ TEST_F(PopulationTest, InitRefillsToTheCap) {
     population->SetPopulationLimit(9);
     population->Init();
     EXPECT_EQ(population->CurrentPopulation(), 9);
+}
+
+class GrowthInformerTest : public StageFixture {
+protected:
+    // The player's building, cap 5, starting with 2 units, with its growth mark.
+    void SetUp() override {
+        balance.Set(PlayerType::First, 2, 2.0f, 5);
+        BuildingParts& parts = AddBuilding("A", {0, 0}, PlayerType::First);
+        building = parts.building;
+        population = parts.population;
+        Platform::BuildScope scope(engine);
+        // The indicator sits on its own child; the root it hides is below it.
+        Platform::GameObject& growth = building->GetGameObject().CreateChild("Growth");
+        Platform::GameObject& holder = growth.CreateChild("Holder");
+        GrowthInformer::Parts marks;
+        marks.holder = &holder;
+        marks.plusObject = &holder.CreateChild("Plus");
+        plus = &marks.plusObject->AddComponent<BattlefieldSprite>();
+        marks.pauseObject = &holder.CreateChild("Pause");
+        marks.levelPositions = {{0, 1, 0}, {0, 2, 0}};
+        informer = &growth.AddComponent<GrowthInformer>(marks);
+        this->marks = marks;
+    }
+    Building* building = nullptr;
+    Population* population = nullptr;
+    BattlefieldSprite* plus = nullptr;
+    GrowthInformer* informer = nullptr;
+    GrowthInformer::Parts marks;
+};
+
+TEST_F(GrowthInformerTest, PlusRisesAndFadesWhileGrowingAndPausesWhenFull) {
+    RunSeconds(1.0f);
+    EXPECT_TRUE(informer->IsGrowingEffectOn());
+    EXPECT_TRUE(marks.plusObject->ActiveSelf());
+    EXPECT_FALSE(marks.pauseObject->ActiveSelf());
+    const float y = marks.plusObject->GetTransform().LocalPosition().y;
+    EXPECT_GT(y, 0.0f);
+    EXPECT_LT(y, 0.5f);
+    EXPECT_LT(plus->Alpha(), 1.0f);
+
+    population->SetStartAmount(5);
+    engine.Tick(FRAME);
+    EXPECT_FALSE(informer->IsGrowingEffectOn());
+    EXPECT_FALSE(marks.plusObject->ActiveSelf());
+    EXPECT_TRUE(marks.pauseObject->ActiveSelf());
+    EXPECT_EQ(marks.plusObject->GetTransform().LocalPosition(), glm::vec3(0.0f));
+
+    population->Remove(1);
+    engine.Tick(FRAME);
+    EXPECT_TRUE(informer->IsGrowingEffectOn());
+    population->SetEnabled(false);
+    engine.Tick(FRAME);
+    EXPECT_FALSE(informer->IsGrowingEffectOn());
+}
+
+TEST_F(GrowthInformerTest, ShownOnlyOverThePlayersActiveBuildings) {
+    engine.Tick(FRAME);
+    EXPECT_TRUE(marks.holder->ActiveSelf());
+    building->SetStartOwner(PlayerType::Second);
+    engine.Tick(FRAME);
+    EXPECT_FALSE(marks.holder->ActiveSelf());
+    building->SetStartOwner(PlayerType::First);
+    engine.Tick(FRAME);
+    EXPECT_TRUE(marks.holder->ActiveSelf());
+    building->SetInactive();
+    engine.Tick(FRAME);
+    EXPECT_FALSE(marks.holder->ActiveSelf());
+}
+
+TEST_F(GrowthInformerTest, LevelPositionsAreClamped) {
+    engine.Tick(FRAME);
+    informer->MoveToLevel(7);
+    RunSeconds(0.6f);
+    EXPECT_EQ(informer->CurrentLevel(), 7);
+    EXPECT_EQ(marks.holder->GetTransform().LocalPosition(), glm::vec3(0, 2, 0));
+    informer->MoveToLevel(-3);
+    RunSeconds(0.6f);
+    EXPECT_EQ(marks.holder->GetTransform().LocalPosition(), glm::vec3(0, 1, 0));
 }
 
 }  // namespace
