@@ -73,7 +73,6 @@ void Building::SetSkinsChangedSource(Platform::Event<>* skinsChanged) {
 }
 
 void Building::Awake() {
-    _currentPlayer = _playerOnStart;
     if (_debugText) _debugText->GetGameObject().SetActive(_isDebugEnabled);
     _spawner = GetComponent<Spawner>();
     _population = GetComponent<Population>();
@@ -189,8 +188,10 @@ bool Building::TryOccupy(Fighter& fighter) {
 
     Platform::Engine& engine = GetEngine();
     BattlefieldTweens::CompleteTweensOf(engine, GetTransform());
+    // Untagged: its target is the transform, so a recolour (which stops the building's
+    // own tweens) never leaves the building displaced mid-shake.
     BattlefieldTweens::ShakePosition(engine, GetTransform(), HIT_SHAKE_SECONDS, HIT_SHAKE_STRENGTH,
-                                     HIT_SHAKE_VIBRATO, HIT_SHAKE_RANDOMNESS, this);
+                                     HIT_SHAKE_VIBRATO, HIT_SHAKE_RANDOMNESS, nullptr);
     if (fighter.Owner() == PlayerType::First && _vibrationManager) _vibrationManager->VibratePeekTimeout();
 
     if (_population->Remove(fighter.Amount()) != 0) return false;

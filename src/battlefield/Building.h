@@ -31,7 +31,8 @@ public:
         float SpawnLimit = 0;  // the cap
     };
 
-    explicit Building(PlayerType playerOnStart = PlayerType::Neutral) : _playerOnStart(playerOnStart) {}
+    explicit Building(PlayerType playerOnStart = PlayerType::Neutral)
+        : _playerOnStart(playerOnStart), _currentPlayer(playerOnStart) {}
 
     // Raised on every change of owner, the start owner of level set-up included.
     static Platform::Event<Building&, PlayerType>& BuildingOccupied();
@@ -39,7 +40,7 @@ public:
     void Inject(Platform::Container& container) override;
 
     // Template settings; set before the object wakes.
-    void SetPlayerOnStart(PlayerType owner) { _playerOnStart = owner; }
+    void SetPlayerOnStart(PlayerType owner) { _playerOnStart = _currentPlayer = owner; }
     void SetHighlights(BattlefieldSprite* selectionSprite, BattlefieldSprite* aimSprite);
     void SetAimColors(glm::vec4 enemyColor, glm::vec4 alliedColor);
     void SetDebugText(BattlefieldLabel* label, bool enabled);

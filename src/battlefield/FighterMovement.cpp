@@ -176,21 +176,29 @@ void FighterMovementSystem::ContactPass() {
         Platform::Physics2D::QueryPass queries(*_physics);
         const Platform::Physics2D& physics = *_physics;
         _jobs->ParallelFor(count, _grain, [this, &physics](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i)
-                _contacts[i] = _fighters[i] ? physics.OverlapCircle(glm::vec2(_positions[i]), _radii[i], _masks[i],
-                                                                    _colliders[i])
-                                            : nullptr;
+            for (std::size_t i = begin; i < end; ++i) {
+                Fighter* fighter = _fighters[i];
+                Platform::Collider2D* found =
+                    fighter ? physics.OverlapCircle(glm::vec2(_positions[i]), _radii[i], _masks[i], _colliders[i])
+                            : nullptr;
+                // Most answers are fighters of the same side walking along; telling
+                // them apart here keeps that lookup off the main thread.
+                const Fighter* other = found ? found->GetComponentInParent<Fighter>() : nullptr;
+                _contacts[i] = {found, other && other->Owner() != fighter->Owner()};
+            }
         });
     }
     for (std::size_t i = 0; i < count; ++i) {
         Fighter* fighter = _fighters[i];
-        Platform::Collider2D* found = _contacts[i];
-        if (!fighter || !found || fighter->IsDied()) continue;
+        Contact contact = _contacts[i];
+        if (!fighter || !contact.found || fighter->IsDied()) continue;
         // Deaths only remove colliders, so an answer stays right unless the collider
         // it names is gone; then ask again against the current state.
-        if (!found->IsRegistered())
-            found = _physics->OverlapCircle(glm::vec2(_positions[i]), _radii[i], _masks[i], _colliders[i]);
-        fighter->ResolveContact(found);
+        if (!contact.found->IsRegistered())
+            fighter->ResolveContact(
+                _physics->OverlapCircle(glm::vec2(_positions[i]), _radii[i], _masks[i], _colliders[i]));
+        else if (contact.enemy)
+            fighter->ResolveContact(contact.found);
     }
 }
 

@@ -92,7 +92,12 @@ private:
     std::vector<float> _radii;
     std::vector<float> _tolerances;  // squared arrival distance
     std::vector<std::uint32_t> _masks;
-    std::vector<Platform::Collider2D*> _contacts;  // per-frame query results
+    // Per-frame query results: the collider found and whether it is an enemy fighter.
+    struct Contact {
+        Platform::Collider2D* found = nullptr;
+        bool enemy = false;
+    };
+    std::vector<Contact> _contacts;
     std::size_t _live = 0;
     std::size_t _grain = 1024;
     bool _dirty = false;

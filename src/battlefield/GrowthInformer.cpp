@@ -30,7 +30,9 @@ void GrowthInformer::Awake() {
 
 void GrowthInformer::Start() { StartEffect(); }
 
-void GrowthInformer::OnDestroy() { GetEngine().Service<Platform::TweenManager>().Kill(this); }
+void GrowthInformer::OnDestroy() {
+    if (auto* tweens = GetEngine().FindService<Platform::TweenManager>()) tweens->Kill(this);
+}
 
 void GrowthInformer::StartEffect() {
     _isGrowingEffectOn = true;

@@ -65,8 +65,7 @@ void Tower::Update() {
 }
 
 Fighter* Tower::FindTarget() const {
-    // Reused between checks so that a check allocates nothing once warm.
-    static thread_local std::vector<Platform::Collider2D*> found;
+    std::vector<Platform::Collider2D*>& found = _found;
     const glm::vec3 center = GetTransform().Position();
     GetEngine().Service<Platform::Physics2D>().OverlapCircleAll(glm::vec2(center), _radius, _layerMask, found);
     const PlayerType own = _building ? _building->Owner() : PlayerType::Neutral;
@@ -102,7 +101,7 @@ void Tower::Shoot(Fighter& target) {
     // A pooled fighter object may start a new life before the kill step; the flag
     // ties the shot to the life it aimed at.
     auto died = std::make_shared<bool>(false);
-    target.Died().Subscribe([died] { *died = true; });
+    _targetDied.Reset(target.Died(), [died] { *died = true; });
     Platform::Ref<Fighter> aimed(&target);
 
     Platform::TweenManager& tweens = GetEngine().Service<Platform::TweenManager>();

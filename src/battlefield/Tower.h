@@ -3,16 +3,19 @@
 // radius, one at a time, at a fixed rate. The target dies at the midpoint of a
 // short shot animation (the gun turns, a ray reaches out, the gun recoils).
 #include <cstdint>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "platform/Component.h"
+#include "platform/Event.h"
 #include "platform/Ref.h"
 #include "platform/Tween.h"
 
 namespace Platform {
+class Collider2D;
 class Transform;
-}
+}  // namespace Platform
 class BattlefieldLine;
 class Building;
 class Fighter;
@@ -64,4 +67,7 @@ private:
     float _pauseBetweenShots = 1.0f / 2.0f;
     float _lastShotTime = 0.0f;
     Platform::TweenHandle _shotSequence;
+    Platform::Subscription _targetDied;  // the aimed fighter's end of life, for the running shot
+    // Reused between checks so that a check allocates nothing once warm.
+    mutable std::vector<Platform::Collider2D*> _found;
 };

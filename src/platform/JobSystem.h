@@ -12,6 +12,8 @@
 #include <tbb/partitioner.h>
 #include <tbb/task_arena.h>
 
+#include "platform/ThreadAnnotations.h"
+
 namespace Platform {
 
 class Engine;
@@ -42,12 +44,20 @@ public:
                 body(begin, std::min(count, begin + grain));
             return;
         }
+        // Each range starts after the caller's work so far and the caller goes on
+        // after every range; the ranges stay unordered among themselves.
+        Threads::HandOffRelease(&_loopStart);
         _arena->execute([&] {
             tbb::parallel_for(
                 tbb::blocked_range<std::size_t>(0, count, grain),
-                [&](const tbb::blocked_range<std::size_t>& range) { body(range.begin(), range.end()); },
+                [&](const tbb::blocked_range<std::size_t>& range) {
+                    Threads::HandOffAcquire(&_loopStart);
+                    body(range.begin(), range.end());
+                    Threads::HandOffRelease(&_loopEnd);
+                },
                 tbb::simple_partitioner());
         });
+        Threads::HandOffAcquire(&_loopEnd);
     }
 
     // Cores of this machine.
@@ -58,6 +68,9 @@ private:
 
     int _workers = 1;
     std::unique_ptr<tbb::task_arena> _arena;
+    // Addresses that name the two hand-offs of a loop for the thread sanitizer.
+    char _loopStart = 0;
+    char _loopEnd = 0;
 };
 
 }  // namespace Platform

@@ -14,7 +14,7 @@
 // Debug builds assert this; mutations belong to the main thread.
 #include <atomic>
 #include <cstdint>
-#include <unordered_map>
+#include <mutex>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -118,19 +118,23 @@ public:
 
     // Re-reads the collider's transform on the next SyncTransforms.
     void MarkMoved(Collider2D& collider);
-    // Re-buckets every collider marked moved since the last call; O(moved).
+    // Re-buckets every collider marked moved since the last call, and folds every
+    // change since the last query into the grid (O(colliders) when anything moved
+    // across cells, O(moved) otherwise).
     void SyncTransforms();
     // Places the collider's object origin at `position` (world xy) keeping the
     // rotation and scale last read from its transform. O(1), main thread.
     void SetPosition(Collider2D& collider, glm::vec2 position);
 
-    // Edge of a grid cell in world units (default 1). Re-buckets everything.
+    // Edge of a grid cell in world units (default 1). About twice the typical query
+    // reach is a good choice for crowds. Re-buckets everything.
     void SetCellSize(float cellSize);
     float CellSize() const { return _cellSize; }
     std::size_t ColliderCount() const { return _count; }
 
     // Marks a span in which only queries run (e.g. around a ParallelFor of contact
-    // tests); debug builds assert that no mutation happens inside it.
+    // tests); debug builds assert that no mutation happens inside it. Construct it
+    // on the thread that mutates: it brings the grid up to date first.
     class QueryPass {
     public:
         explicit QueryPass(const Physics2D& physics);
@@ -145,6 +149,18 @@ public:
 private:
     friend class Collider2D;
 
+    enum class Place : std::uint8_t { None, Grid, Loose, Large };
+
+    // What a query reads of one collider in a grid cell, packed so that a cell is
+    // one contiguous run of memory. Runs are sorted by registration order.
+    struct Record {
+        glm::vec2 center{0.0f};
+        float radius = 0.0f;
+        std::uint32_t layerBit = 0;  // 0 once the collider left: a hole until the next rebuild
+        std::uint32_t rank = 0;      // registration order among the records
+        std::uint32_t id = 0;        // entry index, BOX_BIT set for boxes
+    };
+
     struct Entry {
         Collider2D* collider = nullptr;  // null when the slot is free
         glm::vec2 center{0.0f};
@@ -155,35 +171,69 @@ private:
         float sinAngle = 0.0f;
         std::uint32_t layerBit = 0;
         std::uint64_t order = 0;
-        std::uint64_t cell = 0;
-        std::uint32_t cellSlot = 0;
-        bool large = false;  // bigger than a cell: kept in _large, tested by every query
+        std::uint32_t slot = 0;  // index in _records, _loose or _large
+        Place place = Place::None;
         bool moved = false;
         Collider2D::Shape shape = Collider2D::Shape::Circle;
+    };
+
+    struct OrderedId {
+        std::uint64_t order;
+        std::uint32_t id;
+    };
+
+    // Cell rectangle of a query, inclusive; empty when it misses the grid.
+    struct CellSpan {
+        std::int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
     };
 
     void Register(Collider2D& collider);
     void Unregister(Collider2D& collider);
     void Refresh(Collider2D& collider);
     void ReadShape(Entry& entry) const;
-    void Insert(std::uint32_t id);
-    void Remove(std::uint32_t id);
-    std::uint64_t CellOf(glm::vec2 point) const;
+    void Take(std::uint32_t id);
+    void AddLoose(std::uint32_t id);
+    void Relocate(std::uint32_t id);
+    bool InsideGrid(glm::vec2 point) const;
+    std::uint32_t GridCellOf(glm::vec2 point) const;
+    CellSpan SpanOf(glm::vec2 center, float reach) const;
     bool Overlaps(const Entry& entry, glm::vec2 center, float radius) const;
+    bool RecordOverlaps(const Record& record, glm::vec2 center, float radius) const;
     void AssertNoQuery() const;
+    // Folds loose colliders and holes into a fresh grid over the populated bounds;
+    // O(colliders) by counting sort.
+    void Rebuild();
+    // Queries call this: rebuilds first if a mutation asked for it. Safe from many
+    // threads at once.
+    void EnsureBuilt() const;
+    void RebuildIfStale() const;
     template <class Visit>
     void ForEachCandidate(glm::vec2 center, float radius, Visit&& visit) const;
 
     float _cellSize = 1.0f;
-    float _inverseCellSize = 1.0f;
-    float _maxSmallRadius = 0.0f;  // largest bounding radius among bucketed colliders
+    // The grid: _width x _height cells of _gridCell from _origin; cell c holds
+    // _records[_cellStart[c] .. _cellStart[c + 1]).
+    float _gridCell = 1.0f;
+    float _inverseGridCell = 1.0f;
+    glm::vec2 _origin{0.0f};
+    std::int32_t _width = 0;
+    std::int32_t _height = 0;
+    float _maxGridRadius = 0.0f;  // largest bounding radius among grid records
+    std::vector<std::uint32_t> _cellStart;
+    std::vector<Record> _records;
+    std::uint32_t _holes = 0;
+
     std::vector<Entry> _entries;
     std::vector<std::uint32_t> _free;
     std::vector<std::uint32_t> _moved;
-    std::vector<std::uint32_t> _large;
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> _cells;
+    std::vector<std::uint32_t> _loose;  // not in the grid yet; every query tests them
+    std::vector<std::uint32_t> _large;  // bigger than a cell; every query tests them
+    std::vector<OrderedId> _byOrder;    // registration order, stale items dropped on rebuild
+    std::vector<std::uint32_t> _scratchCells;
     std::uint64_t _nextOrder = 0;
     std::size_t _count = 0;
+    std::atomic<bool> _stale{false};
+    mutable std::mutex _rebuildMutex;
     mutable std::atomic<int> _activeQueries{0};
 };
 

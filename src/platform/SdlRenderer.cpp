@@ -54,6 +54,13 @@ std::vector<glm::vec2> RoundedRectOutline(glm::vec2 half, float radius) {
     return points;
 }
 
+int QuantisedTextHeight(float pixels) {
+    const int height = static_cast<int>(std::lround(pixels));
+    if (height <= 24) return std::max(4, height);
+    const int step = height <= 64 ? 4 : 16;
+    return (height + step / 2) / step * step;
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path artRoot)
@@ -148,7 +155,7 @@ void SdlRenderer::Flush(SDL_Color color) {
     _indices.clear();
 }
 
-void SdlRenderer::FillQuad(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d, SDL_Color) {
+void SdlRenderer::FillQuad(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d) {
     const int base = static_cast<int>(_vertices.size());
     for (glm::vec2 p : {a, b, c, d}) _vertices.push_back({{p.x, p.y}, {}, {0, 0}});
     for (int i : {0, 1, 2, 0, 2, 3}) _indices.push_back(base + i);
@@ -173,7 +180,7 @@ void SdlRenderer::FillStrip(const std::vector<glm::vec2>& outer, const std::vect
     const size_t spans = closed ? count : count - 1;
     for (size_t i = 0; i < spans && count >= 2; ++i) {
         const size_t next = (i + 1) % count;
-        FillQuad(outer[i], outer[next], inner[next], inner[i], color);
+        FillQuad(outer[i], outer[next], inner[next], inner[i]);
     }
     Flush(color);
 }
@@ -208,7 +215,7 @@ void SdlRenderer::DrawLineCommand(const DrawCommand& command) {
         const float length = glm::length(delta);
         if (length < 1e-4f) continue;
         const glm::vec2 normal = glm::vec2(-delta.y, delta.x) / length * half;
-        FillQuad(points[i] + normal, points[i + 1] + normal, points[i + 1] - normal, points[i] - normal, color);
+        FillQuad(points[i] + normal, points[i + 1] + normal, points[i + 1] - normal, points[i] - normal);
     }
     // Round joints hide the notches between thick segments.
     if (half >= 1.5f) {
@@ -332,7 +339,11 @@ void SdlRenderer::EvictUnusedText() {
 }
 
 void SdlRenderer::DrawTextCommand(const DrawCommand& command) {
-    const int pixelHeight = std::max(4, static_cast<int>(std::lround(command.textHeight * Scale(command))));
+    // Glyphs are rendered at a few fixed sizes and scaled to the exact height, so a
+    // zooming camera does not open a font and render every caption anew each frame.
+    const float wanted = std::max(4.0f, command.textHeight * Scale(command));
+    const int pixelHeight = QuantisedTextHeight(wanted);
+    const float scale = wanted / static_cast<float>(pixelHeight);
     const std::vector<TextRun> runs = RichText::Parse(command.text, command.color);
     struct Piece {
         const TextRun* run;
@@ -343,11 +354,11 @@ void SdlRenderer::DrawTextCommand(const DrawCommand& command) {
     float totalWidth = 0.0f;
     for (const TextRun& run : runs) {
         if (run.IsSprite()) {
-            pieces.push_back({&run, nullptr, static_cast<float>(pixelHeight)});
+            pieces.push_back({&run, nullptr, wanted});
         } else {
             CachedText* text = Text(run.Text, command.bold, pixelHeight);
             if (!text) continue;
-            pieces.push_back({&run, text, static_cast<float>(text->width)});
+            pieces.push_back({&run, text, static_cast<float>(text->width) * scale});
         }
         totalWidth += pieces.back().width;
     }
@@ -360,15 +371,15 @@ void SdlRenderer::DrawTextCommand(const DrawCommand& command) {
         if (piece.text) {
             SDL_SetTextureColorMod(piece.text->texture, color.r, color.g, color.b);
             SDL_SetTextureAlphaMod(piece.text->texture, color.a);
-            const SDL_FRect target{x, anchor.y - piece.text->height * 0.5f, static_cast<float>(piece.text->width),
-                                   static_cast<float>(piece.text->height)};
+            const float height = static_cast<float>(piece.text->height) * scale;
+            const SDL_FRect target{x, anchor.y - height * 0.5f, piece.width, height};
             SDL_RenderCopyF(_renderer, piece.text->texture, nullptr, &target);
         } else if (auto sprite = _inlineSprites.find(piece.run->Sprite); sprite != _inlineSprites.end()) {
             if (SDL_Texture* texture = _textures.Get(sprite->second)) {
                 // Icons keep their own colours; only the text's alpha applies.
                 SDL_SetTextureColorMod(texture, 255, 255, 255);
                 SDL_SetTextureAlphaMod(texture, color.a);
-                const float side = static_cast<float>(pixelHeight) * 0.9f;
+                const float side = wanted * 0.9f;
                 const SDL_FRect target{x + (piece.width - side) * 0.5f, anchor.y - side * 0.5f, side, side};
                 SDL_RenderCopyF(_renderer, texture, nullptr, &target);
             }

@@ -63,7 +63,8 @@ private:
     void FillFan(glm::vec2 center, const std::vector<glm::vec2>& outline, SDL_Color color);
     void FillStrip(const std::vector<glm::vec2>& outer, const std::vector<glm::vec2>& inner, SDL_Color color,
                    bool closed);
-    void FillQuad(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d, SDL_Color color);
+    // Queues two triangles; Flush draws everything queued in one colour.
+    void FillQuad(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d);
     void Flush(SDL_Color color);
 
     TTF_Font* Font(bool bold, int pixelHeight);

@@ -18,7 +18,9 @@ TaskPool::TaskPool() { SetWorkerCount(-1); }
 TaskPool::~TaskPool() { WaitAll(); }
 
 void TaskPool::WaitAll() {
-    if (_arena) _arena->execute([this] { _group->wait(); });
+    if (!_arena) return;
+    _arena->execute([this] { _group->wait(); });
+    Threads::HandOffAcquire(&_tasksEnd);
 }
 
 void TaskPool::SetWorkerCount(int count) {

@@ -14,6 +14,8 @@
 #include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 
+#include "platform/ThreadAnnotations.h"
+
 namespace Platform {
 
 class Engine;
@@ -109,7 +111,16 @@ public:
             state->Execute();
         } else {
             // The task keeps its state alive even if every handle is dropped.
-            _arena->execute([&] { _group->run([state] { state->Execute(); }); });
+            // The work and its captures were made here, before the worker picks it up;
+            // WaitAll's caller goes on after every task's end.
+            Threads::HandOffRelease(state.get());
+            _arena->execute([&] {
+                _group->run([this, state] {
+                    Threads::HandOffAcquire(state.get());
+                    state->Execute();
+                    Threads::HandOffRelease(&_tasksEnd);
+                });
+            });
         }
         return TaskHandle<T>(std::move(state));
     }
@@ -121,6 +132,7 @@ private:
     int _workers = 0;
     std::unique_ptr<tbb::task_arena> _arena;
     std::unique_ptr<tbb::task_group> _group;
+    char _tasksEnd = 0;  // names the end of the tasks for the thread sanitizer
 };
 
 }  // namespace Platform

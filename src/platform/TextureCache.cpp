@@ -36,10 +36,13 @@ SDL_Texture* TextureCache::Get(const std::string& name) {
         SDL_FreeSurface(surface);
         if (!texture) error = "sprite \"" + name + "\": cannot make a texture: " + SDL_GetError();
     }
-    if (texture)
+    if (texture) {
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    else
+        // Art is drawn far below its raster size; filtering keeps edges smooth.
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    } else {
         Log::Error("TextureCache", error);
+    }
     _textures.emplace(name, texture);
     return texture;
 }

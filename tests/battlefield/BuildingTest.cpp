@@ -268,6 +268,22 @@ TEST_F(BuildingTest, CaptureRecoloursAtThePulsePeakAndEndsAtTheStartScale) {
     EXPECT_EQ(building.GetTransform().Position(), position);
 }
 
+TEST_F(BuildingTest, HitsDuringThePulseLeaveTheBuildingWhereItWas) {
+    Building& building = B();
+    building.GetPopulation()->SetStartAmount(0);
+    const glm::vec3 position = building.GetTransform().Position();
+    building.TryOccupy(SpawnFighter(PlayerType::First, building));  // capture: pulse starts
+    building.GetPopulation()->SetStartAmount(10);
+    for (int i = 0; i < 6; ++i) {
+        RunSeconds(0.05f);
+        building.TryOccupy(SpawnFighter(PlayerType::Third, building));  // hits: shakes
+    }
+    RunSeconds(0.5f);
+    EXPECT_EQ(building.Owner(), PlayerType::First);
+    EXPECT_EQ(building.GetTransform().LocalScale(), building.StartScale());
+    EXPECT_EQ(building.GetTransform().Position(), position);
+}
+
 TEST_F(BuildingTest, SetInactiveTakesTheBuildingOutOfPlay) {
     Platform::GameObject& object = B().GetGameObject();
     auto& collider = object.AddComponent<Platform::CircleCollider2D>(1.0f);

@@ -226,6 +226,74 @@ TEST_F(Physics2DTest, GridAgreesWithBruteForceOnRandomScenes) {
     }
 }
 
+// The grid is patched in place, sent loose and rebuilt as colliders come, go and
+// move; whatever the mix, answers must match a test of every collider.
+TEST_F(Physics2DTest, MutationsBetweenQueriesKeepAgreeingWithBruteForce) {
+    Random random(9);
+    std::vector<CircleCollider2D*> live;
+    auto check = [&](int step) {
+        for (int q = 0; q < 8; ++q) {
+            glm::vec2 center{random.Range(-12.0f, 12.0f), random.Range(-12.0f, 12.0f)};
+            float radius = random.Range(0.0f, 1.0f);
+            std::vector<Collider2D*> expected;
+            for (CircleCollider2D* c : live)
+                if (c->Layer() != 1 && c->OverlapsCircle(center, radius)) expected.push_back(c);
+            std::sort(expected.begin(), expected.end(), [&](Collider2D* a, Collider2D* b) {
+                return std::find(live.begin(), live.end(), a) < std::find(live.begin(), live.end(), b);
+            });
+            physics.OverlapCircleAll(center, radius, ~(1u << 1), hits);
+            ASSERT_EQ(hits, expected) << "step " << step << " query " << q;
+            ASSERT_EQ(physics.OverlapCircle(center, radius, ~(1u << 1)), expected.empty() ? nullptr : expected[0])
+                << "step " << step;
+        }
+    };
+    physics.SetCellSize(0.5f);
+    for (int i = 0; i < 300; ++i)
+        live.push_back(&Circle({random.Range(-10.0f, 10.0f), random.Range(-10.0f, 10.0f)}, 0.2f, i % 3));
+    for (int step = 0; step < 400; ++step) {
+        float roll = random.Value();
+        CircleCollider2D& pick = *live[static_cast<size_t>(random.Range(0, static_cast<int>(live.size()) - 1))];
+        if (roll < 0.5f) {
+            // Small steps stay in the cell, big ones cross cells or leave the grid.
+            float reach = roll < 0.25f ? 0.05f : 8.0f;
+            glm::vec2 at = glm::vec2(pick.GetTransform().Position()) +
+                           glm::vec2(random.Range(-reach, reach), random.Range(-reach, reach));
+            pick.GetTransform().SetPosition(glm::vec3(at, 0.0f));
+            if (step % 2) {
+                physics.SetPosition(pick, at);
+            } else {
+                physics.MarkMoved(pick);
+                physics.SyncTransforms();
+            }
+        } else if (roll < 0.65f) {
+            std::erase(live, &pick);
+            engine.DestroyImmediate(pick.GetGameObject());
+        } else if (roll < 0.8f) {
+            live.push_back(&Circle({random.Range(-11.0f, 11.0f), random.Range(-11.0f, 11.0f)}, 0.2f, step % 3));
+        } else if (roll < 0.9f) {
+            pick.SetRadius(random.Range(0.05f, 0.6f));  // past the cell: tested apart from the grid
+        } else {
+            physics.SyncTransforms();
+        }
+        check(step);
+    }
+}
+
+TEST_F(Physics2DTest, FarStraysAndBadPositionsDoNotBreakTheGrid) {
+    physics.SetCellSize(0.25f);
+    CircleCollider2D& near = Circle({0, 0}, 0.1f);
+    CircleCollider2D& far = Circle({1.0e7f, -1.0e7f}, 0.1f);
+    CircleCollider2D& huge = Circle({-3.0e38f, 3.0e38f}, 0.1f);
+    CircleCollider2D& lost = Circle({0, 0}, 0.1f);
+    physics.SetPosition(lost, {std::nanf(""), 1.0f});
+    physics.SyncTransforms();
+    EXPECT_EQ(physics.OverlapCircle({0.05f, 0}, 0.0f, ~0u), &near);
+    EXPECT_EQ(physics.OverlapCircle({1.0e7f, -1.0e7f}, 0.2f, ~0u), &far);
+    EXPECT_EQ(physics.OverlapCircle({-3.0e38f, 3.0e38f}, 1.0f, ~0u), &huge);
+    physics.SetPosition(lost, {2.0f, 2.0f});
+    EXPECT_EQ(physics.OverlapCircle({2.0f, 2.0f}, 0.0f, ~0u), &lost);
+}
+
 TEST_F(Physics2DTest, ConcurrentQueriesMatchSerialOnes) {
     Random random(7);
     for (int i = 0; i < 2000; ++i)

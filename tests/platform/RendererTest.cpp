@@ -17,6 +17,7 @@
 #include "platform/Log.h"
 #include "platform/Particles.h"
 #include "platform/Random.h"
+#include "platform/SdlRenderer.h"
 #include "platform/TextureCache.h"
 #include "platform/Transform.h"
 
@@ -154,6 +155,28 @@ TEST_F(RendererTest, ShapesFillWhatTheyCover) {
     EXPECT_TRUE(Near(at({-2.6f, 0.0f}), BACKGROUND));       // outside it
     EXPECT_TRUE(Near(at({0.0f, -3.5f}), PLAYER_BLUE));      // the rectangle
     EXPECT_TRUE(Near(at({-1.0f, 4.0f}), ENEMY_RED));        // the curve passes its points
+}
+
+TEST(SdlRenderer, CameraAspectFollowsTheTargetsSize) {
+    Engine engine;
+    GameObject& object = engine.CreateGameObject("Main Camera");
+    object.GetTransform().SetPosition({0, 0, -10});
+    Camera& camera = object.AddComponent<Camera>();
+    SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_RGBA32));
+    SDL_Renderer* software = SDL_CreateSoftwareRenderer(target.get());
+    ASSERT_NE(software, nullptr) << SDL_GetError();
+    {
+        SdlRenderer renderer(software, ArtRoot());
+        renderer.SetCamera(&camera);
+        renderer.BeginFrame();
+        renderer.DrawCircle({0, 0}, 0.5f, ENEMY_RED);
+        renderer.EndFrame();
+        SDL_RenderPresent(software);
+        EXPECT_EQ(renderer.ViewportSize(), glm::ivec2(300, 200));
+    }
+    EXPECT_FLOAT_EQ(camera.Aspect(), 1.5f);
+    EXPECT_TRUE(Near(PixelAt(target.get(), 150, 100), ENEMY_RED));
+    SDL_DestroyRenderer(software);
 }
 
 TEST(Renderer, CatmullRomPassesThroughEveryPoint) {
