@@ -115,7 +115,7 @@ void Engine::OnComponentAwake(Component& component) {
 void Engine::OnComponentEnabled(Component& component) {
     if (component._started || component._startQueued) return;
     component._startQueued = true;
-    _startQueue.push_back(&component);
+    _startQueue.emplace_back(&component);
 }
 
 void Engine::OnComponentDisabled(Component& component) {
@@ -124,10 +124,11 @@ void Engine::OnComponentDisabled(Component& component) {
 
 void Engine::RunStarts() {
     if (_startQueue.empty()) return;
-    std::vector<Component*> queue;
+    std::vector<Ref<Component>> queue;
     queue.swap(_startQueue);
-    for (Component* component : queue) {
-        if (!component) continue;  // destroyed before it could start
+    for (const Ref<Component>& ref : queue) {
+        Component* component = ref.Get();
+        if (!component) continue;  // destroyed before it could start, maybe by an earlier Start
         component->_startQueued = false;
         if (component->_started || !component->IsActiveAndEnabled()) continue;
         component->_started = true;
@@ -208,19 +209,12 @@ void Engine::ProcessDestroyQueue() {
     }
 }
 
-static void ForgetComponent(std::vector<Component*>& startQueue, Component& component) {
-    if (!component.IsStarted())
-        for (auto& queued : startQueue)
-            if (queued == &component) queued = nullptr;
-}
-
 void Engine::DestroyComponentNow(Component& component) {
     component._destroying = true;
     component.RunDisable();
     if (component._awake) component.OnDestroy();
     _routines.StopAll(component);
     _invoker.Cancel(component);
-    ForgetComponent(_startQueue, component);
     if (component._tickSlot != UINT32_MAX) {
         _ticking[component._tickSlot] = nullptr;
         ++_nullTicking;
@@ -253,12 +247,18 @@ void Engine::DestroyNow(GameObject& root) {
         }
     }
     root.GetTransform().DetachFromParent();
+    // The whole subtree goes, so unlink it in one sweep: erasing each child from
+    // its parent's list one at a time is quadratic for a parent of many children.
+    for (GameObject* object : order) {
+        Transform& transform = object->GetTransform();
+        for (Transform* child : transform._children) child->_parent = nullptr;
+        transform._children.clear();
+    }
     for (auto it = order.rbegin(); it != order.rend(); ++it) ReleaseObject(**it);
 }
 
 void Engine::ReleaseObject(GameObject& object) {
     for (auto& component : object._components) {
-        ForgetComponent(_startQueue, *component);
         if (component->_tickSlot != UINT32_MAX) {
             _ticking[component->_tickSlot] = nullptr;
             ++_nullTicking;

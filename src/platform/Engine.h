@@ -16,6 +16,7 @@
 #include "platform/Container.h"
 #include "platform/Event.h"
 #include "platform/Invoker.h"
+#include "platform/Ref.h"
 #include "platform/Routine.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
@@ -133,7 +134,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Component*> _ticking;  // awake components; null slots are compacted
     size_t _nullTicking = 0;
-    std::vector<Component*> _startQueue;
+    std::vector<Ref<Component>> _startQueue;  // Refs: a destroyed component reads as null
     std::vector<Ref<GameObject>> _destroyObjects;
     std::vector<Ref<Component>> _destroyComponents;
     std::vector<Component*> _buildQueue;

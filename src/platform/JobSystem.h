@@ -46,16 +46,12 @@ public:
         }
         // Each range starts after the caller's work so far and the caller goes on
         // after every range; the ranges stay unordered among themselves.
+        Loop<F> loop{body, &_loopStart, &_loopEnd};
         Threads::HandOffRelease(&_loopStart);
+        Threads::HandOffRelease(Threads::FunctorCopyToken());
         _arena->execute([&] {
-            tbb::parallel_for(
-                tbb::blocked_range<std::size_t>(0, count, grain),
-                [&](const tbb::blocked_range<std::size_t>& range) {
-                    Threads::HandOffAcquire(&_loopStart);
-                    body(range.begin(), range.end());
-                    Threads::HandOffRelease(&_loopEnd);
-                },
-                tbb::simple_partitioner());
+            tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, grain), RangeBody<F>(loop),
+                              tbb::simple_partitioner());
         });
         Threads::HandOffAcquire(&_loopEnd);
     }
@@ -64,6 +60,37 @@ public:
     static int HardwareThreads();
 
 private:
+    template <class F>
+    struct Loop {
+        F& body;
+        const char* start;
+        const char* end;
+    };
+    // What oneTBB copies to its workers: only a pointer to the loop on the caller's
+    // stack, with the copies announced to the thread sanitizer.
+    template <class F>
+    struct RangeBody {
+        const Loop<F>* loop;
+        explicit RangeBody(const Loop<F>& l) : loop(&l) {}
+        RangeBody(const RangeBody& other) : loop(Acquired(other).loop) {
+            Threads::HandOffRelease(Threads::FunctorCopyToken());
+        }
+        RangeBody& operator=(const RangeBody&) = delete;
+        void operator()(const tbb::blocked_range<std::size_t>& range) const {
+            Threads::HandOffAcquire(Threads::FunctorCopyToken());
+            const Loop<F>& l = *loop;
+            // oneTBB recycles this functor's memory for later copies, on any thread.
+            Threads::HandOffRelease(Threads::FunctorCopyToken());
+            Threads::HandOffAcquire(l.start);
+            l.body(range.begin(), range.end());
+            Threads::HandOffRelease(l.end);
+        }
+        static const RangeBody& Acquired(const RangeBody& body) {
+            Threads::HandOffAcquire(Threads::FunctorCopyToken());
+            return body;
+        }
+    };
+
     std::size_t AutoGrain(std::size_t count) const;
 
     int _workers = 1;

@@ -329,11 +329,13 @@ void Physics2D::SetPosition(Collider2D& collider, glm::vec2 position) {
     std::uint32_t id = collider._physicsId;
     Entry& entry = _entries[id];
     glm::vec2 center = position + entry.worldOffset;
+    // The entry still holds the old centre, so the record is only written, never
+    // read: one cache miss fewer per call.
+    const bool sameCell = InsideGrid(center) && GridCellOf(center) == GridCellOf(entry.center);
     entry.center = center;
     if (entry.place == Place::Grid) {
-        Record& record = _records[entry.slot];
-        if (InsideGrid(center) && GridCellOf(center) == GridCellOf(record.center)) {
-            record.center = center;
+        if (sameCell) {
+            _records[entry.slot].center = center;
             return;
         }
         Take(id);
@@ -443,6 +445,7 @@ void Physics2D::Rebuild() {
         record.center = entry.center;
         record.radius = entry.radius;
         record.layerBit = entry.layerBit;
+        record.collider = entry.collider;
         record.rank = static_cast<std::uint32_t>(i);
         record.id = id | (entry.shape == Collider2D::Shape::Box ? BOX_BIT : 0u);
         entry.place = Place::Grid;
@@ -490,12 +493,11 @@ Collider2D* Physics2D::OverlapCircle(glm::vec2 center, float radius, std::uint32
 #ifndef NDEBUG
     _activeQueries.fetch_add(1, std::memory_order_relaxed);
 #endif
-    const std::uint32_t ignoreId = ignore && ignore->_physics == this ? ignore->_physicsId : UINT32_MAX;
 
     // Grid cells: each run is in registration order, so the first hit of a run is
     // its best and a run is left as soon as it reaches the best rank so far.
     std::uint32_t bestRank = UINT32_MAX;
-    std::uint32_t bestId = UINT32_MAX;
+    const Record* bestRecord = nullptr;
     CellSpan span = SpanOf(center, radius + _maxGridRadius);
     const Record* records = _records.data();
     for (std::int32_t y = span.y0; y <= span.y1; ++y) {
@@ -505,32 +507,35 @@ Collider2D* Physics2D::OverlapCircle(glm::vec2 center, float radius, std::uint32
             const Record* end = records + _cellStart[cell + 1];
             for (const Record* record = records + _cellStart[cell]; record != end; ++record) {
                 if (record->rank >= bestRank) break;
-                if (!(record->layerBit & layerMask) || (record->id & ~BOX_BIT) == ignoreId) continue;
+                if (!(record->layerBit & layerMask) || record->collider == ignore) continue;
                 if (!RecordOverlaps(*record, center, radius)) continue;
                 bestRank = record->rank;
-                bestId = record->id & ~BOX_BIT;
+                bestRecord = record;
                 break;
             }
         }
     }
 
-    // Loose and large colliders compare by their full registration order.
-    std::uint64_t bestOrder = bestId == UINT32_MAX ? UINT64_MAX : _entries[bestId].order;
-    auto consider = [&](const std::vector<std::uint32_t>& ids) {
-        for (std::uint32_t id : ids) {
-            const Entry& entry = _entries[id];
-            if (entry.order >= bestOrder || !(entry.layerBit & layerMask) || id == ignoreId) continue;
-            if (!Overlaps(entry, center, radius)) continue;
-            bestOrder = entry.order;
-            bestId = id;
-        }
-    };
-    consider(_loose);
-    consider(_large);
+    Collider2D* best = bestRecord ? bestRecord->collider : nullptr;
+    if (!_loose.empty() || !_large.empty()) {
+        // Loose and large colliders compare by their full registration order.
+        std::uint64_t bestOrder = bestRecord ? _entries[bestRecord->id & ~BOX_BIT].order : UINT64_MAX;
+        auto consider = [&](const std::vector<std::uint32_t>& ids) {
+            for (std::uint32_t id : ids) {
+                const Entry& entry = _entries[id];
+                if (entry.order >= bestOrder || !(entry.layerBit & layerMask) || entry.collider == ignore) continue;
+                if (!Overlaps(entry, center, radius)) continue;
+                bestOrder = entry.order;
+                best = entry.collider;
+            }
+        };
+        consider(_loose);
+        consider(_large);
+    }
 #ifndef NDEBUG
     _activeQueries.fetch_sub(1, std::memory_order_relaxed);
 #endif
-    return bestId == UINT32_MAX ? nullptr : _entries[bestId].collider;
+    return best;
 }
 
 void Physics2D::OverlapCircleAll(glm::vec2 center, float radius, std::uint32_t layerMask,

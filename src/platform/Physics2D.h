@@ -157,8 +157,9 @@ private:
         glm::vec2 center{0.0f};
         float radius = 0.0f;
         std::uint32_t layerBit = 0;  // 0 once the collider left: a hole until the next rebuild
-        std::uint32_t rank = 0;      // registration order among the records
-        std::uint32_t id = 0;        // entry index, BOX_BIT set for boxes
+        Collider2D* collider = nullptr;
+        std::uint32_t rank = 0;  // registration order among the records
+        std::uint32_t id = 0;    // entry index, BOX_BIT set for boxes
     };
 
     struct Entry {

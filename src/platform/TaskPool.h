@@ -110,17 +110,10 @@ public:
         if (!_arena) {
             state->Execute();
         } else {
-            // The task keeps its state alive even if every handle is dropped.
             // The work and its captures were made here, before the worker picks it up;
             // WaitAll's caller goes on after every task's end.
             Threads::HandOffRelease(state.get());
-            _arena->execute([&] {
-                _group->run([this, state] {
-                    Threads::HandOffAcquire(state.get());
-                    state->Execute();
-                    Threads::HandOffRelease(&_tasksEnd);
-                });
-            });
+            _arena->execute([&] { _group->run(TaskBody<T>(this, state)); });
         }
         return TaskHandle<T>(std::move(state));
     }
@@ -129,6 +122,34 @@ public:
     void WaitAll();
 
 private:
+    // What oneTBB stores and hands to a worker; its copies are announced to the
+    // thread sanitizer because oneTBB's own hand-over is invisible to it. The task
+    // keeps its state alive even if every handle is dropped.
+    template <class T>
+    struct TaskBody {
+        TaskPool* pool;
+        std::shared_ptr<Detail::TaskState<T>> state;
+        TaskBody(TaskPool* p, std::shared_ptr<Detail::TaskState<T>> s) : pool(p), state(std::move(s)) {
+            Threads::HandOffRelease(Threads::FunctorCopyToken());
+        }
+        TaskBody(const TaskBody& other) { CopyFrom(other); }
+        TaskBody(TaskBody&& other) noexcept { CopyFrom(other); }
+        TaskBody& operator=(const TaskBody&) = delete;
+        void CopyFrom(const TaskBody& other) {
+            Threads::HandOffAcquire(Threads::FunctorCopyToken());
+            pool = other.pool;
+            state = other.state;
+            Threads::HandOffRelease(Threads::FunctorCopyToken());
+        }
+        void operator()() const {
+            Threads::HandOffAcquire(Threads::FunctorCopyToken());
+            Threads::HandOffRelease(Threads::FunctorCopyToken());  // its memory is recycled
+            Threads::HandOffAcquire(state.get());
+            state->Execute();
+            Threads::HandOffRelease(&pool->_tasksEnd);
+        }
+    };
+
     int _workers = 0;
     std::unique_ptr<tbb::task_arena> _arena;
     std::unique_ptr<tbb::task_group> _group;

@@ -30,4 +30,12 @@ inline void HandOffAcquire([[maybe_unused]] const void* token) {
 #endif
 }
 
+// Names the copies oneTBB makes of a job's functor on its way to a worker: the
+// copier releases it, the worker acquires it before it reads the copy. A fixed
+// address, because the functor itself is the memory being handed over.
+inline const void* FunctorCopyToken() {
+    static const char token = 0;
+    return &token;
+}
+
 }  // namespace Platform::Threads

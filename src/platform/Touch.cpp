@@ -56,8 +56,19 @@ void Touch::HandleEvent(const SDL_Event& event, glm::vec2 drawableSize) {
             _queue.push_back({down ? Action::Down : Action::Up, MOUSE_SOURCE, position});
             break;
         }
+        case SDL_WINDOWEVENT:
+            // Without focus the matching up events never arrive; end every finger so
+            // none stays stuck down (and a held drag does not send on return).
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
+            break;
         default: break;
     }
+}
+
+void Touch::ReleaseAll() {
+    for (size_t i = 0; i < _fingers.size(); ++i)
+        if (_fingers[i].IsActive()) _queue.push_back({Action::Up, _sources[i], _fingers[i].ScreenPosition});
+    _mouseDown = false;
 }
 
 void Touch::InjectDown(std::int64_t source, glm::vec2 position) { _queue.push_back({Action::Down, source, position}); }

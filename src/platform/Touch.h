@@ -50,6 +50,9 @@ public:
     void InjectMove(std::int64_t source, glm::vec2 position);
     void InjectUp(std::int64_t source, glm::vec2 position);
 
+    // Ends every finger at its last position (focus lost, app paused).
+    void ReleaseAll();
+
     // Applies the queued input and ages the fingers.
     void Update(float unscaledDelta);
 

@@ -36,8 +36,8 @@ private:
 using Log = std::vector<std::string>;
 
 TEST(EngineLifecycle, RunsCallbacksInOrderAcrossFrames) {
+    Log log;  // outlives the engine, whose teardown still reports
     Engine engine;
-    Log log;
     GameObject& object = engine.CreateGameObject("a");
     object.AddComponent<Recorder>(log, "a");
     EXPECT_EQ(log, (Log{"a.Awake", "a.OnEnable"}));
@@ -57,8 +57,8 @@ TEST(EngineLifecycle, RunsCallbacksInOrderAcrossFrames) {
 }
 
 TEST(EngineLifecycle, ObjectsMadeDuringUpdateStartNextFrame) {
+    Log log;  // outlives the engine, whose teardown still reports
     Engine engine;
-    Log log;
     Ref<GameObject> made;
     auto& spawner = engine.CreateGameObject("s").AddComponent<Recorder>(log, "s");
     spawner.onUpdate = [&] {
@@ -74,8 +74,8 @@ TEST(EngineLifecycle, ObjectsMadeDuringUpdateStartNextFrame) {
 }
 
 TEST(EngineLifecycle, InactiveObjectWakesOnFirstActivation) {
+    Log log;  // outlives the engine, whose teardown still reports
     Engine engine;
-    Log log;
     GameObject& parent = engine.CreateGameObject("p");
     parent.SetActive(false);
     GameObject& child = parent.CreateChild("c");

@@ -141,3 +141,22 @@ TEST(Touch, OverGuiFollowsTheHitTestAtTheFingersPosition) {
     touch.Update(STEP);
     EXPECT_FALSE(touch.Fingers()[0].IsOverGui);
 }
+
+TEST(Touch, LosingFocusEndsHeldFingersAndFreesTheMouse) {
+    Touch touch;
+    touch.HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10), DRAWABLE);
+    touch.Update(STEP);
+    SDL_Event focusLost{};
+    focusLost.type = SDL_WINDOWEVENT;
+    focusLost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    touch.HandleEvent(focusLost, DRAWABLE);
+    touch.Update(STEP);
+    ASSERT_EQ(touch.Fingers().size(), 1u);
+    EXPECT_TRUE(touch.Fingers()[0].Up());
+    EXPECT_EQ(touch.Fingers()[0].ScreenPosition, glm::vec2(10, 10));
+    // The up never came, yet the next press starts a new finger.
+    touch.HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, 40, 40), DRAWABLE);
+    touch.Update(STEP);
+    ASSERT_EQ(touch.Fingers().size(), 1u);
+    EXPECT_TRUE(touch.Fingers()[0].Down());
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The brain of one computer opponent. Asked for a decision, it snapshots the
+// battlefield on the main thread, then lists and scores every candidate move on a
+// background task, and picks one of the best within the preset's rank window.
+//
+// Determinism: the result of a calculation is collected a fixed number of frames
+// after it started (waiting for the worker if it is late), never "whenever the
+// worker happens to finish", so a seeded battle plays the same with any number of
+// workers. The rank is drawn on the main thread at collection.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "battlefield/PlayerType.h"
+#include "bots/v3/BotPresetV3.h"
+#include "bots/v3/BotScoring.h"
+#include "bots/v3/Command.h"
+#include "bots/v3/State.h"
+#include "platform/Component.h"
+#include "platform/TaskPool.h"
+
+class Building;
+
+namespace Tessel::Bot::V3 {
+
+class BotV3Debugger;
+
+class BotCalculationLogicV3 : public Platform::Component {
+public:
+    static constexpr int DEFAULT_COLLECT_AFTER_FRAMES = 4;
+
+    // What the candidate step hands back from the worker.
+    struct Evaluation {
+        std::vector<Command> Commands;
+        std::vector<BotScoring::ScoredCommand> Scores;
+        std::string Error;  // empty on success
+    };
+
+    struct Result {
+        Decision Value;
+        std::string Error;  // empty on success
+        bool Ok() const { return Error.empty(); }
+    };
+
+    // One calculation under way.
+    class Pending {
+    public:
+        bool IsCompleted(std::int64_t frame) const { return frame >= _readyFrame; }
+
+    private:
+        friend class BotCalculationLogicV3;
+        Platform::TaskHandle<Evaluation> _task;
+        std::optional<Evaluation> _inline;  // debug mode and set-up failures
+        std::int64_t _readyFrame = 0;
+    };
+
+    BotCalculationLogicV3() { SetTicks(false, false); }
+
+    void SetDebugEnabled(bool enabled) { _isDebugEnabled = enabled; }
+    bool IsDebugEnabled() const { return _isDebugEnabled; }
+    void SetCollectAfterFrames(int frames) { _collectAfterFrames = frames < 0 ? 0 : frames; }
+
+    // The preset outlives the battle (the bot initialiser owns it).
+    void SetPreset(const BotPresetV3* preset) { _preset = preset; }
+    const BotPresetV3* Preset() const { return _preset; }
+    void Initialize(PlayerType owner, const std::vector<Building*>& buildings);
+    PlayerType Owner() const { return _owner; }
+    const std::vector<Building*>& Buildings() const { return _buildings; }
+
+    // Starts a calculation; poll IsCompleted once per frame, then Collect.
+    Pending Calculate();
+    // The decision, or the error the calculation ended with.
+    Result Collect(Pending& pending);
+
+    State GenerateStartState() const;
+    int GetBuildingId(const Building* building) const;
+    // Throws CalculationError for a model whose id is not in the building list.
+    Decision ConvertToDecision(const Command& command) const;
+
+    // The scoring rules with this bot's owner, preset and current battlefield.
+    BotScoring MakeScoring(BotV3Debugger* debugger = nullptr) const;
+
+protected:
+    void Awake() override;
+
+private:
+    static Evaluation Evaluate(const BotScoring& scoring, const State& startState, PlayerType owner,
+                               const std::vector<Building*>& buildings);
+
+    bool _isDebugEnabled = false;
+    int _collectAfterFrames = DEFAULT_COLLECT_AFTER_FRAMES;
+    const BotPresetV3* _preset = nullptr;
+    std::vector<Building*> _buildings;
+    PlayerType _owner = PlayerType::Second;
+    BotV3Debugger* _debugger = nullptr;
+};
+
+}  // namespace Tessel::Bot::V3

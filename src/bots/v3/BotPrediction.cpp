@@ -1,0 +1,184 @@
+#include "bots/v3/BotPrediction.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "battlefield/Population.h"
+#include "bots/v3/BotUtility.h"
+#include "bots/v3/BotV3Debugger.h"
+
+namespace Tessel::Bot::V3 {
+
+namespace {
+bool ValidId(int id, std::size_t count) { return id >= 0 && static_cast<std::size_t>(id) < count; }
+}  // namespace
+
+BotPrediction::BotPrediction(PlayerType owner, BotPresetV3 preset, std::shared_ptr<const StaticWorld> world,
+                             BotV3Debugger* debugger)
+    : _owner(owner), _preset(std::move(preset)), _world(std::move(world)), _debugger(debugger) {}
+
+float BotPrediction::GetKilledAmountFromSegment(float amount, float otherAmount) {
+    return std::max(amount - otherAmount, 0.0f);
+}
+
+float BotPrediction::GetKilledAmountFromTower(float amount, float step, float towerAttackRate) {
+    return std::clamp(step * towerAttackRate, 0.0f, std::max(amount, 0.0f));
+}
+
+State BotPrediction::ExecuteCommand(const State& state, const Command& command) const {
+    switch (command.Type) {
+        case DecisionType::Wait: return State(state.CopyBuildings(), state.CopyGroups(), state.Timestamp());
+        case DecisionType::Move: return Move(state.CopyBuildings(), state.CopyGroups(), state.Timestamp(), command);
+        default: return state;
+    }
+}
+
+State BotPrediction::Move(std::vector<BuildingModel> buildings, std::vector<GroupModel> groups, float timestamp,
+                          const Command& command) const {
+    const int target = command.Subject.Id;
+    for (const BuildingModel& source : command.Objects) {
+        const SharedPath& path = _world ? _world->GetPath(source.Id, target) : SharedPath{};
+        if (!path || path->size() < 2 || !ValidId(source.Id, buildings.size()))
+            throw CalculationError(fmt::format("No stored path from building {} to building {}", source.Id, target));
+
+        const float first = std::clamp(source.CurrentPopulation - UNITS_PER_WAVE, 0.0f, UNITS_PER_WAVE);
+        GroupModel group;
+        group.Owner = source.Owner;
+        group.Speed = source.FighterSpeed;
+        group.Amount = first;
+        group.Path = path;
+        group.Target = target;
+        group.Source = source.Id;
+        group.TargetAmount = source.CurrentPopulation - first;
+        group.LastBurstTimestamp = timestamp;
+        group.Init(timestamp, 0, source.BurstDelay, source.BurstWidth);
+        groups.push_back(std::move(group));
+
+        BuildingModel emptied = source;
+        emptied.CurrentPopulation = source.CurrentPopulation - first;
+        emptied.LastActionTimestamp = timestamp;
+        buildings[static_cast<std::size_t>(source.Id)] = emptied;
+    }
+    return State(std::move(buildings), std::move(groups), timestamp);
+}
+
+State BotPrediction::TraceState(const State& state, float step) const {
+    std::vector<BuildingModel> buildings = state.CopyBuildings();
+    std::vector<GroupModel> groups = state.CopyGroups();
+    CalculateGroupsMoving(buildings, groups, step);
+    const float t = state.Timestamp() + step;
+    CalculateBuildingsToGroupAmount(buildings, groups, t);
+    CalculateGroupToBuildingsAmount(buildings, groups, t);
+    UpdateSpawnBuildings(buildings, t, step);
+    if (_debugger) _debugger->DrawStep(t, groups, buildings);
+    return State(std::move(buildings), std::move(groups), t);
+}
+
+void BotPrediction::CalculateGroupsMoving(const std::vector<BuildingModel>& buildings,
+                                          std::vector<GroupModel>& groups, float step) const {
+    for (GroupModel& group : groups) {
+        group.Amount = CalculateTowersIntersectionAmount(buildings, group, step);
+        group.AccumPath(group.Speed * step);
+    }
+    if (!_preset.IsConsiderGroupToGroupIntersection()) return;
+    // Losses of one step are simultaneous: every result is computed before any is stored.
+    std::vector<float> amounts(groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i) amounts[i] = CalculateGroupsIntersectionAmount(groups, i, step);
+    for (std::size_t i = 0; i < groups.size(); ++i) groups[i].Amount = amounts[i];
+}
+
+float BotPrediction::CalculateTowersIntersectionAmount(const std::vector<BuildingModel>& buildings,
+                                                       const GroupModel& group, float step) const {
+    float amount = group.Amount;
+    std::vector<GroupModel::Segment> segments;
+    bool segmentsMade = false;
+    for (const BuildingModel& tower : buildings) {
+        if (tower.AttackRate <= 0 || tower.Owner == group.Owner) continue;
+        if (!segmentsMade) {
+            segments = group.GenerateSegments(_preset.FightersInSegment());
+            segmentsMade = true;
+        }
+        const glm::vec2 center(tower.Position.x, tower.Position.y);
+        for (const GroupModel::Segment& segment : segments)
+            if (BotUtility::IsSegmentIntersectCircle(center, tower.AttackRadius, segment))
+                amount -= GetKilledAmountFromTower(segment.Amount, step, tower.AttackRate);
+    }
+    return amount;
+}
+
+float BotPrediction::CalculateGroupsIntersectionAmount(const std::vector<GroupModel>& groups,
+                                                       std::size_t groupIndex, float /*step*/) const {
+    const GroupModel& group = groups[groupIndex];
+    std::vector<GroupModel::Segment> segments = group.GenerateSegments(_preset.FightersInSegment());
+    for (std::size_t o = 0; o < groups.size(); ++o) {
+        const GroupModel& other = groups[o];
+        if (o == groupIndex || other.Owner == group.Owner || other.Amount <= 0) continue;
+        const std::vector<GroupModel::Segment> others = other.GenerateSegments(_preset.FightersInSegment());
+        for (GroupModel::Segment& segment : segments)
+            for (const GroupModel::Segment& otherSegment : others)
+                if (BotUtility::IsSegmentIntersectSegment(segment, otherSegment))
+                    segment.Amount = GetKilledAmountFromSegment(segment.Amount, other.Amount);
+    }
+    float sum = 0;
+    for (const GroupModel::Segment& segment : segments) sum += segment.Amount;
+    return sum;
+}
+
+void BotPrediction::CalculateBuildingsToGroupAmount(std::vector<BuildingModel>& buildings,
+                                                    std::vector<GroupModel>& groups, float timestamp) const {
+    for (GroupModel& group : groups) {
+        if (group.BurstDelay > timestamp - group.LastBurstTimestamp) continue;
+        // Groups whose source is not one of the bot's buildings have nobody feeding them.
+        if (!ValidId(group.Source, buildings.size())) continue;
+        BuildingModel& source = buildings[static_cast<std::size_t>(group.Source)];
+        float take = source.CurrentPopulation > 0 && source.Owner == group.Owner ? group.TargetAmount : 0.0f;
+        if (take <= 0) continue;
+        take = std::min(take, source.CurrentPopulation);
+        const float wave = std::clamp(take, 0.0f, UNITS_PER_WAVE);
+        source.CurrentPopulation -= wave;
+        source.LastActionTimestamp = timestamp;
+        group.Amount += wave;
+        group.TargetAmount = take - wave;
+        group.LastBurstTimestamp = timestamp;
+    }
+}
+
+void BotPrediction::CalculateGroupToBuildingsAmount(std::vector<BuildingModel>& buildings,
+                                                    std::vector<GroupModel>& groups, float timestamp) const {
+    for (GroupModel& group : groups) {
+        if (!group.IsReachedEnd() || group.Amount <= 0) continue;
+        // A group heading for a building outside the bot's list cannot land anywhere it models.
+        if (!ValidId(group.Target, buildings.size())) continue;
+        BuildingModel& building = buildings[static_cast<std::size_t>(group.Target)];
+        const float wave = std::clamp(group.Amount, 0.0f, UNITS_PER_WAVE);
+        group.Amount = std::max(group.Amount - wave, 0.0f);
+        if (building.Owner == group.Owner) {
+            building.CurrentPopulation += wave;
+        } else if (building.CurrentPopulation >= wave) {
+            building.CurrentPopulation -= wave;
+        } else {
+            building.Owner = group.Owner;
+            building.CurrentPopulation =
+                wave - building.CurrentPopulation + static_cast<float>(Population::SPAWN_AMOUNT_ON_OCCUPATION);
+            const Building::StateInfo info =
+                _world ? _world->AttackedStateInfo(group.Target, group.Owner) : Building::StateInfo{};
+            building.SpawnRate = info.SpawnRate;
+            building.SpawnLimit = info.SpawnLimit;
+            building.AttackRate = 0;
+            building.AttackRadius = 0;
+        }
+        building.LastActionTimestamp = timestamp;
+    }
+}
+
+void BotPrediction::UpdateSpawnBuildings(std::vector<BuildingModel>& buildings, float timestamp, float step) {
+    for (BuildingModel& building : buildings) {
+        const float blocked =
+            std::max(Population::BLOCK_POPULATION_SECONDS - (timestamp - building.LastActionTimestamp), 0.0f);
+        building.CurrentPopulation = std::min(
+            building.CurrentPopulation + building.SpawnRate * std::max(step - blocked, 0.0f), building.SpawnLimit);
+    }
+}
+
+}  // namespace Tessel::Bot::V3

@@ -1,0 +1,69 @@
+#pragma once
+// The coarse forward simulation a bot judges a move with: groups walk their
+// paths, lose units to enemy groups they cross (and to towers), sources keep
+// emitting waves into the groups they started, arrivals reinforce, wear down or
+// capture, and buildings grow. Every operation takes a state and builds a new
+// one from copies; the live battlefield is read only through the immutable
+// StaticWorld, so a worker thread may run it while the battle goes on.
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "battlefield/PlayerType.h"
+#include "bots/v3/BotPresetV3.h"
+#include "bots/v3/Command.h"
+#include "bots/v3/State.h"
+#include "bots/v3/WorldSnapshot.h"
+
+namespace Tessel::Bot::V3 {
+
+class BotV3Debugger;
+
+// A calculation that cannot go on (a source without a stored path to its target).
+class CalculationError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class BotPrediction {
+public:
+    static constexpr float UNITS_PER_WAVE = 5.0f;
+
+    // `debugger` (main thread only) records every step; null on a worker.
+    BotPrediction(PlayerType owner, BotPresetV3 preset, std::shared_ptr<const StaticWorld> world,
+                  BotV3Debugger* debugger = nullptr);
+
+    PlayerType Owner() const { return _owner; }
+    const BotPresetV3& Preset() const { return _preset; }
+    BotV3Debugger* Debugger() const { return _debugger; }
+
+    State ExecuteCommand(const State& state, const Command& command) const;
+    // Throws CalculationError when a source has no stored path to the target.
+    State Move(std::vector<BuildingModel> buildings, std::vector<GroupModel> groups, float timestamp,
+               const Command& command) const;
+    State TraceState(const State& state, float step) const;
+
+    void CalculateGroupsMoving(const std::vector<BuildingModel>& buildings, std::vector<GroupModel>& groups,
+                               float step) const;
+    float CalculateTowersIntersectionAmount(const std::vector<BuildingModel>& buildings, const GroupModel& group,
+                                            float step) const;
+    float CalculateGroupsIntersectionAmount(const std::vector<GroupModel>& groups, std::size_t groupIndex,
+                                            float step) const;
+    void CalculateBuildingsToGroupAmount(std::vector<BuildingModel>& buildings, std::vector<GroupModel>& groups,
+                                         float timestamp) const;
+    void CalculateGroupToBuildingsAmount(std::vector<BuildingModel>& buildings, std::vector<GroupModel>& groups,
+                                         float timestamp) const;
+    static void UpdateSpawnBuildings(std::vector<BuildingModel>& buildings, float timestamp, float step);
+
+    static float GetKilledAmountFromSegment(float amount, float otherAmount);
+    static float GetKilledAmountFromTower(float amount, float step, float towerAttackRate);
+
+private:
+    PlayerType _owner;
+    BotPresetV3 _preset;
+    std::shared_ptr<const StaticWorld> _world;
+    BotV3Debugger* _debugger;
+};
+
+}  // namespace Tessel::Bot::V3

@@ -1,0 +1,70 @@
+#pragma once
+// The tuning of one bot difficulty: decision pace, prediction horizon, score
+// weights and move limits. Read from content/bots/presets.json; the constructor
+// holds the defaults of a new preset.
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include "bots/BasePreset.h"
+
+namespace Tessel::Bot::V3 {
+
+class BotPresetV3 : public BasePreset {
+public:
+    explicit BotPresetV3(std::string name = "") : BasePreset(std::move(name)) {}
+
+    // Never throws: each problem is "<file>: <field>: <problem>" and the field keeps its default.
+    static BotPresetV3 FromJson(const nlohmann::json& record, const std::string& file,
+                                std::vector<std::string>& problems);
+
+    float WaitTimeBetweenDecisions() const { return _waitTimeBetweenDecisions; }
+    float TraceDuration() const { return _traceDuration; }
+    float StepDuration() const { return _stepDuration; }
+    float ForcesBalanceFactor() const { return _forcesBalanceFactor; }
+    float BuildingsBalanceFactor() const { return _buildingsBalanceFactor; }
+    float SpawnBalanceFactor() const { return _spawnBalanceFactor; }
+    int FightersInSegment() const { return _fightersInSegment; }
+    bool IsConsiderGroupToGroupIntersection() const { return _isConsiderGroupToGroupIntersection; }
+    // Rank window (x inclusive, y exclusive) of the candidate taken; best = 0.
+    glm::ivec2 CommandInDecisionOrder() const { return _commandInDecisionOrder; }
+    int MaxBuildingsMove() const { return _maxBuildingsMove; }
+    float TargetReachedTimeBoost() const { return _targetReachedTimeBoost; }
+    // Player building count below which the bot leaves the player alone; -1 = no limit.
+    int AlivePlayerBuildingsLimit() const { return _alivePlayerBuildingsLimit; }
+    bool IsForbiddenUpgrade() const { return _isForbiddenUpgrade; }
+
+    // Authoring and tests.
+    void SetWaitTimeBetweenDecisions(float v) { _waitTimeBetweenDecisions = v; }
+    void SetTraceDuration(float v) { _traceDuration = v; }
+    void SetStepDuration(float v) { _stepDuration = v; }
+    void SetForcesBalanceFactor(float v) { _forcesBalanceFactor = v; }
+    void SetBuildingsBalanceFactor(float v) { _buildingsBalanceFactor = v; }
+    void SetSpawnBalanceFactor(float v) { _spawnBalanceFactor = v; }
+    void SetFightersInSegment(int v) { _fightersInSegment = v; }
+    void SetIsConsiderGroupToGroupIntersection(bool v) { _isConsiderGroupToGroupIntersection = v; }
+    void SetCommandInDecisionOrder(glm::ivec2 v) { _commandInDecisionOrder = v; }
+    void SetMaxBuildingsMove(int v) { _maxBuildingsMove = v; }
+    void SetTargetReachedTimeBoost(float v) { _targetReachedTimeBoost = v; }
+    void SetAlivePlayerBuildingsLimit(int v) { _alivePlayerBuildingsLimit = v; }
+    void SetIsForbiddenUpgrade(bool v) { _isForbiddenUpgrade = v; }
+
+private:
+    float _waitTimeBetweenDecisions = 1;  // s between the starts of two calculations
+    float _traceDuration = 6;             // s, prediction horizon
+    float _stepDuration = 0.5f;           // s, prediction step
+    float _forcesBalanceFactor = 1;
+    float _buildingsBalanceFactor = 1;
+    float _spawnBalanceFactor = 1;
+    int _fightersInSegment = 10;
+    bool _isConsiderGroupToGroupIntersection = false;
+    glm::ivec2 _commandInDecisionOrder{0, 0};
+    int _maxBuildingsMove = 3;
+    float _targetReachedTimeBoost = 0;
+    int _alivePlayerBuildingsLimit = -1;
+    bool _isForbiddenUpgrade = false;
+};
+
+}  // namespace Tessel::Bot::V3

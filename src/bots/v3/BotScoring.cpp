@@ -1,0 +1,103 @@
+#include "bots/v3/BotScoring.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "bots/v3/BotV3Debugger.h"
+#include "extensions/MathExtensions.h"
+#include "platform/Random.h"
+
+namespace Tessel::Bot::V3 {
+
+float BotScoring::CalculateCommandScore(const State& startState, const Command& command, float duration,
+                                        float step) const {
+    BotV3Debugger* debugger = _prediction.Debugger();
+    if (debugger) debugger->SetNewState(command);
+    State state = _prediction.ExecuteCommand(startState, command);
+    float reachTime = State::NOT_DEFINED;
+    // A step that is not positive would never end the horizon.
+    if (step > 0) {
+        for (float elapsed = 0; elapsed <= duration; elapsed += step) {
+            state = _prediction.TraceState(state, step);
+            if (reachTime == State::NOT_DEFINED && IsTargetReached(state, command)) reachTime = elapsed;
+        }
+    }
+    float score = CalculateStateScore(startState, state, reachTime);
+    if (command.Type == DecisionType::Move && command.Subject.Owner == PlayerType::Neutral) score *= 2;
+    if (debugger) debugger->SetFullScore(score);
+    return score;
+}
+
+bool BotScoring::IsTargetReached(const State& state, const Command& command) const {
+    switch (command.Type) {
+        case DecisionType::Upgrade:
+        case DecisionType::MakeTower:
+        case DecisionType::MakeBuilding:
+        case DecisionType::Wait: return true;
+        case DecisionType::Move:
+            for (const GroupModel& group : state.Groups()) {
+                if (group.Owner != _prediction.Owner() || group.Target != command.Subject.Id ||
+                    group.CreationTimestamp != 0 || !group.IsReachedEnd())
+                    continue;
+                for (const BuildingModel& source : command.Objects)
+                    if (source.Id == group.Source) return true;
+            }
+            return false;
+    }
+    throw CalculationError(fmt::format("Decision type {} is out of range", static_cast<int>(command.Type)));
+}
+
+float BotScoring::CalculateStateScore(const State& startState, const State& endState, float targetReachTime) const {
+    const PlayerType owner = _prediction.Owner();
+    const BotPresetV3& preset = _prediction.Preset();
+    BotV3Debugger* debugger = _prediction.Debugger();
+
+    const float f0 = startState.GetForces(owner);
+    const float f1 = endState.GetForces(owner);
+    const float deltaForce = (f1 - f0) / (f0 == 0 ? 1.0f : f0);
+    const float b0 = static_cast<float>(startState.CountBuildings(owner));
+    const float b1 = static_cast<float>(endState.CountBuildings(owner));
+    const float deltaBuildings = (b1 - b0) / (b0 == 0 ? 1.0f : b0);
+    const float base =
+        deltaForce * preset.ForcesBalanceFactor() + deltaBuildings * preset.BuildingsBalanceFactor();
+
+    float score = base;
+    if (targetReachTime != State::NOT_DEFINED && endState.Timestamp() > 0) {
+        const float boost =
+            Tessel::Extensions::MathExtensions::Remap(targetReachTime, 0, endState.Timestamp(), 1, 0);
+        score = base + boost * (std::abs(base) * preset.TargetReachedTimeBoost());
+        if (debugger) debugger->SetReachTime(targetReachTime, boost, boost * preset.TargetReachedTimeBoost());
+    } else if (debugger) {
+        debugger->SetReachTime(State::NOT_DEFINED, 0, 0);
+    }
+    if (debugger)
+        debugger->SetScores(deltaForce, deltaForce * preset.ForcesBalanceFactor(), deltaBuildings,
+                            deltaBuildings * preset.BuildingsBalanceFactor(), 0, 0);
+    return score;
+}
+
+std::vector<BotScoring::ScoredCommand> BotScoring::ScoreAll(const State& startState,
+                                                            const std::vector<Command>& commands) const {
+    const BotPresetV3& preset = _prediction.Preset();
+    std::vector<ScoredCommand> scores;
+    scores.reserve(commands.size());
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        scores.push_back({static_cast<int>(i), CalculateCommandScore(startState, commands[i], preset.TraceDuration(),
+                                                                     preset.StepDuration())});
+    return scores;
+}
+
+void BotScoring::SortByScore(std::vector<ScoredCommand>& scores) {
+    std::stable_sort(scores.begin(), scores.end(),
+                     [](const ScoredCommand& a, const ScoredCommand& b) { return a.Score > b.Score; });
+}
+
+int BotScoring::PickRank(int count, glm::ivec2 window, Platform::Random& random) {
+    const int lo = std::max(std::min(window.x, count - 1), 0);
+    const int hi = std::min(window.y, count);
+    return hi <= lo ? lo : random.Range(lo, hi);
+}
+
+}  // namespace Tessel::Bot::V3

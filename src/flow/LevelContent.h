@@ -1,0 +1,60 @@
+#pragma once
+// The authored level format (content/levels/level_NN.json) as plain records, and
+// its reader. The reader never throws: a problem that leaves the level unplayable
+// is an error, one it can mend (a negative or non-numeric value, a building off
+// the field) is clamped and reported as a warning. Each message reads
+// "<file>: <field>: <problem>".
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include "control/CameraSettings.h"
+#include "flow/SpawnPoint.h"
+
+enum class BuildingKind { Spawner = 0, Tower = 1 };
+
+struct BuildingRecord {
+    std::string id;
+    glm::vec2 position{0.0f};  // world units, relative to the stage's origin
+    BuildingKind kind = BuildingKind::Spawner;
+    int level = 1;        // spawner level 1..3
+    float scale = 1.0f;   // size; also the width of its fighter waves
+    std::optional<int> startPopulation;  // neutral garrison
+    std::optional<int> cap;              // neutral cap
+    float radius = 2.0f;    // tower range in world units
+    float fireRate = 1.0f;  // tower shots per second
+};
+
+struct SpawnRecord {
+    SpawnPoint::SpawnType type = SpawnPoint::SpawnType::Player;
+    std::string building;
+};
+
+struct StageRecord {
+    glm::vec2 origin{0.0f};
+    CameraSettings camera;
+    std::vector<BuildingRecord> buildings;
+    std::vector<SpawnRecord> spawns;
+    std::string tutorialBuilding;  // empty: the tutorial's default
+};
+
+struct LevelRecord {
+    std::string id;
+    glm::vec2 field{10.0f, 16.0f};  // width and height of every stage's area, centred on its origin
+    CameraSettings camera;
+    std::vector<StageRecord> stages;
+};
+
+struct LevelParseResult {
+    LevelRecord level;
+    std::vector<std::string> errors;    // the level cannot be built
+    std::vector<std::string> warnings;  // mended with a default or a clamp
+    bool Usable() const { return errors.empty(); }
+};
+
+inline constexpr int MAX_BOT_SPAWNS = 7;
+
+LevelParseResult ParseLevelContent(const nlohmann::json& root, const std::string& file);

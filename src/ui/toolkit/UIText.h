@@ -1,0 +1,27 @@
+#pragma once
+// A caption in the text renderer's rich-text markup ("<color=white>.</color>",
+// "<sprite=0>" for the currency coin). Its rectangle places it; the font size is
+// the line height in pixels. Text catches no fingers unless asked to.
+#include <string>
+
+#include "ui/toolkit/UIGraphic.h"
+
+class UIText : public UIGraphic {
+public:
+    explicit UIText(std::string text = {}, float fontSize = 32.0f);
+
+    const std::string& Text() const { return _text; }
+    void SetText(std::string text) { _text = std::move(text); }
+    float FontSize() const { return _fontSize; }
+    void SetFontSize(float pixels) { _fontSize = pixels; }
+    void SetAlign(Platform::TextAlign align) { _align = align; }
+    void SetBold(bool bold) { _bold = bold; }
+
+    void Draw(Platform::Renderer& renderer, Platform::DrawOrder order) const override;
+
+private:
+    std::string _text;
+    float _fontSize;
+    Platform::TextAlign _align = Platform::TextAlign::Center;
+    bool _bold = false;
+};

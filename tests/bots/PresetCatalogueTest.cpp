@@ -1,0 +1,93 @@
+#include "bots/PresetCatalogue.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/AssetCatalogue.h"
+
+namespace Tessel::Bot {
+namespace {
+
+using nlohmann::json;
+
+TEST(PresetCatalogueTest, ShippedContentLoadsCleanly) {
+    Platform::AssetCatalogue assets;
+    std::vector<std::string> problems;
+    const auto catalogue = PresetCatalogue::Load(assets, problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    ASSERT_GE(catalogue->Ladder().size(), 2u);
+    EXPECT_NE(catalogue->StartBot(), nullptr);
+    EXPECT_FALSE(catalogue->IsDebugEnabled());
+    // The ladder is felt: the top level decides at least twice as often as the bottom.
+    auto pace = [](const PresetCatalogue::Presets& level) {
+        return static_cast<const V3::BotPresetV3*>(level.Preset.front().Preset)->WaitTimeBetweenDecisions();
+    };
+    EXPECT_GE(pace(catalogue->Ladder().front()), 2 * pace(catalogue->Ladder().back()));
+}
+
+TEST(PresetCatalogueTest, ReadsEveryFieldOfAPreset) {
+    const json presets = json::parse(R"({"presets": [{"name": "A", "waitTimeBetweenDecisions": 2.5,
+        "traceDuration": 4, "stepDuration": 0.25, "fightersInSegment": 6, "commandInDecisionOrder": [1, 3],
+        "maxBuildingsMove": 2, "targetReachedTimeBoost": 0.5, "alivePlayerBuildingsLimit": 2,
+        "isConsiderGroupToGroupIntersection": true}]})");
+    const json ladder = json::parse(R"({"levels": [{"winsToLevelUp": 3, "losesToLevelDown": 1,
+        "presets": [{"preset": "A", "weight": 2}]}], "lowLevelPresetEveryFights": -1})");
+    std::vector<std::string> problems;
+    const auto catalogue = PresetCatalogue::FromJson(presets, "p.json", ladder, "l.json", problems);
+    EXPECT_TRUE(problems.empty());
+    const auto* a = static_cast<const V3::BotPresetV3*>(catalogue->Find("A"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_FLOAT_EQ(a->WaitTimeBetweenDecisions(), 2.5f);
+    EXPECT_FLOAT_EQ(a->StepDuration(), 0.25f);
+    EXPECT_EQ(a->FightersInSegment(), 6);
+    EXPECT_EQ(a->CommandInDecisionOrder(), glm::ivec2(1, 3));
+    EXPECT_EQ(a->AlivePlayerBuildingsLimit(), 2);
+    EXPECT_TRUE(a->IsConsiderGroupToGroupIntersection());
+    EXPECT_FLOAT_EQ(a->TraceDuration(), 4);
+    EXPECT_FLOAT_EQ(a->SpawnBalanceFactor(), 1);  // default kept
+    EXPECT_EQ(catalogue->Ladder().at(0).WinsToLevelUp, 3);
+    EXPECT_FLOAT_EQ(catalogue->Ladder().at(0).Preset.at(0).Weight, 2);
+    EXPECT_EQ(catalogue->LowLevelPresetEveryFights(), -1);
+    EXPECT_EQ(catalogue->StartBot(), a);  // no start preset named: the easiest one
+}
+
+TEST(PresetCatalogueTest, BadEntriesAreNamedAndSkipped) {
+    struct Case {
+        const char* presets;
+        const char* ladder;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {R"({"presets": [{"name": "A", "stepDuration": 0}]})", R"({"levels": [{"presets": [{"preset": "A"}]}]})",
+         "p.json: presets[0]: stepDuration"},
+        {R"({"presets": [{"name": "A", "fightersInSegment": 0}]})", R"({"levels": [{"presets": [{"preset": "A"}]}]})",
+         "fightersInSegment"},
+        {R"({"presets": [{"name": "A", "commandInDecisionOrder": [3, 1]}]})",
+         R"({"levels": [{"presets": [{"preset": "A"}]}]})", "commandInDecisionOrder"},
+        {R"({"presets": [{"name": "A"}, {"name": "A"}]})", R"({"levels": [{"presets": [{"preset": "A"}]}]})",
+         "duplicate preset"},
+        {R"({"presets": [{"name": "A"}]})", R"({"levels": [{"presets": [{"preset": "B"}]}]})",
+         "l.json: levels[0].presets[0].preset: unknown preset \"B\""},
+        {R"({"presets": [{"name": "A"}]})", R"({"levels": [{"winsToLevelUp": 0, "presets": [{"preset": "A"}]}]})",
+         "l.json: levels[0].winsToLevelUp"},
+        {R"({"presets": [{"name": "A"}]})", R"({"levels": [{"presets": [{"preset": "A", "weight": -1}]}]})",
+         "weight"},
+        {R"([1, 2])", R"({"levels": []})", "p.json: presets: missing"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> problems;
+        const auto catalogue =
+            PresetCatalogue::FromJson(json::parse(c.presets), "p.json", json::parse(c.ladder), "l.json", problems);
+        bool found = false;
+        for (const std::string& problem : problems) found = found || problem.find(c.problem) != std::string::npos;
+        EXPECT_TRUE(found) << c.problem;
+        // Whatever was wrong, the bots still get a preset.
+        ASSERT_FALSE(catalogue->Ladder().empty());
+        EXPECT_NE(catalogue->Ladder().front().Preset.front().Preset, nullptr);
+        const auto* first = static_cast<const V3::BotPresetV3*>(catalogue->Ladder().front().Preset.front().Preset);
+        EXPECT_GT(first->StepDuration(), 0);
+        EXPECT_GE(first->FightersInSegment(), 1);
+    }
+}
+
+}  // namespace
+}  // namespace Tessel::Bot

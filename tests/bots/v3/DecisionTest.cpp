@@ -1,0 +1,193 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "bots/v3/BotBattleFixture.h"
+#include "bots/v3/BotScoring.h"
+#include "platform/Random.h"
+
+namespace {
+
+using namespace Tessel::Bot::V3;
+using BotTesting::BotBattleFixture;
+
+TEST(DecisionSelectionTest, RankWindowIsClampedToTheCandidates) {
+    struct Case {
+        int count;
+        glm::ivec2 window;
+        int lo, hi;  // allowed ranks [lo, hi]
+    };
+    const Case cases[] = {
+        {5, {0, 0}, 0, 0}, {2, {2, 5}, 1, 1}, {10, {0, 3}, 0, 2}, {1, {0, 3}, 0, 0}, {4, {3, 3}, 3, 3},
+    };
+    Platform::Random random(3);
+    for (const Case& c : cases) {
+        for (int draw = 0; draw < 50; ++draw) {
+            const int rank = BotScoring::PickRank(c.count, c.window, random);
+            EXPECT_GE(rank, c.lo) << c.count << " " << c.window.x << "," << c.window.y;
+            EXPECT_LE(rank, c.hi) << c.count << " " << c.window.x << "," << c.window.y;
+        }
+    }
+}
+
+TEST(DecisionSelectionTest, EqualScoresKeepListOrder) {
+    std::vector<BotScoring::ScoredCommand> scores{{0, 0.1f}, {1, 0.5f}, {2, 0.1f}, {3, 0.5f}, {4, -1}};
+    BotScoring::SortByScore(scores);
+    const int expected[] = {1, 3, 0, 2, 4};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(scores[static_cast<std::size_t>(i)].Index, expected[i]);
+}
+
+BuildingModel Owned(PlayerType owner, float population, int id) {
+    BuildingModel model;
+    model.Owner = owner;
+    model.CurrentPopulation = population;
+    model.Id = id;
+    return model;
+}
+
+TEST(DecisionScoreTest, EarlyArrivalBoostsByAShareOfTheBaseScore) {
+    BotPresetV3 preset;
+    preset.SetTargetReachedTimeBoost(0.5f);
+    const BotScoring scoring(BotPrediction(PlayerType::Second, preset, nullptr));
+    const State start(std::vector<BuildingModel>{Owned(PlayerType::Second, 10, 0)}, {}, 0);
+    const State end(std::vector<BuildingModel>{Owned(PlayerType::Second, 14, 0)}, {}, 4.0f);
+    EXPECT_FLOAT_EQ(scoring.CalculateStateScore(start, end, 2.0f), 0.5f);  // 0.4 + 0.5 * (0.4 * 0.5)
+    EXPECT_FLOAT_EQ(scoring.CalculateStateScore(start, end, State::NOT_DEFINED), 0.4f);
+    // A bad move is made less bad.
+    const State worse(std::vector<BuildingModel>{Owned(PlayerType::Second, 6, 0)}, {}, 4.0f);
+    EXPECT_FLOAT_EQ(scoring.CalculateStateScore(start, worse, 2.0f), -0.3f);
+}
+
+TEST(DecisionScoreTest, NoUnitsAtTheStartCountsTheAbsoluteChange) {
+    const BotScoring scoring(BotPrediction(PlayerType::Second, BotPresetV3{}, nullptr));
+    const State start(std::vector<BuildingModel>{Owned(PlayerType::Second, 0, 0)}, {}, 0);
+    const State end(std::vector<BuildingModel>{Owned(PlayerType::Second, 3, 0), Owned(PlayerType::Second, 0, 1)},
+                    {}, 6.5f);
+    EXPECT_FLOAT_EQ(scoring.CalculateStateScore(start, end, State::NOT_DEFINED), 3 + 1);
+}
+
+class DecisionSceneTest : public BotBattleFixture {
+protected:
+    // One calculation on the main thread, recorded by the debugger.
+    Decision Decide(BotV3& bot) {
+        BotCalculationLogicV3& logic = *bot.GetGameObject().GetComponent<BotCalculationLogicV3>();
+        BotCalculationLogicV3::Pending pending = logic.Calculate();
+        const BotCalculationLogicV3::Result result = logic.Collect(pending);
+        EXPECT_TRUE(result.Ok()) << result.Error;
+        return result.Value;
+    }
+    const BotV3Debugger& Debugger(BotV3& bot) { return *bot.GetGameObject().GetComponent<BotV3Debugger>(); }
+
+    BotV3& StartBot(PlayerType owner, bool debug = true) {
+        BotV3& bot = AddBot(owner, preset, debug);
+        bot.SetPreset(&preset);
+        bot.SetBuildings(buildings);
+        return bot;
+    }
+
+    BotPresetV3 preset{"Test"};
+};
+
+TEST_F(DecisionSceneTest, TakesTheWeakNeighbour) {
+    Building& mine = AddBuilding("Mine", PlayerType::Second, {0, 0});
+    Building& weak = AddBuilding("Weak", PlayerType::Neutral, {0, 5});
+    Building& player = AddBuilding("Player", PlayerType::First, {9, 9});
+    Ready();
+    SetPopulation(mine, 30);
+    SetPopulation(weak, 3);
+    SetPopulation(player, 40);
+    BotV3& bot = StartBot(PlayerType::Second);
+
+    const Decision decision = Decide(bot);
+    EXPECT_EQ(decision.Type, DecisionType::Move);
+    EXPECT_EQ(decision.Subject, &weak);
+    ASSERT_EQ(decision.Objects.size(), 1u);
+    EXPECT_EQ(decision.Objects[0], &mine);
+    // The tree names the taken candidate and keeps every step of every candidate.
+    const BotV3Debugger::Node* root = Debugger(bot).Root();
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(Debugger(bot).Print().find("ACTIVE"), std::string::npos) << Debugger(bot).Print();
+    for (const BotV3Debugger::Node& candidate : root->Children) {
+        int steps = 0;
+        for (const BotV3Debugger::Node& child : candidate.Children) steps += child.Active ? 0 : 1;
+        EXPECT_EQ(steps, 13) << candidate.Name;
+        EXPECT_EQ(candidate.Children.back().Name, "6.5");
+        EXPECT_EQ(candidate.Active, candidate.Name.ends_with(" ACTIVE"));
+    }
+}
+
+TEST_F(DecisionSceneTest, MovesOntoNeutralBuildingsScoreDouble) {
+    AddBuilding("Mine", PlayerType::Second, {0, 0});
+    AddBuilding("Weak", PlayerType::Neutral, {0, 5});
+    AddBuilding("Player", PlayerType::First, {9, 9});
+    Ready();
+    SetPopulation(*buildings[0], 30);
+    SetPopulation(*buildings[1], 3);
+    SetPopulation(*buildings[2], 40);
+    BotV3& bot = StartBot(PlayerType::Second);
+    Decide(bot);
+    const auto& states = Debugger(bot).States();
+    ASSERT_EQ(states.size(), 3u);  // attack on the neutral, attack on the player, wait
+    EXPECT_FLOAT_EQ(states[0].Score, 2 * states[0].Sum);
+    EXPECT_FLOAT_EQ(states[1].Score, states[1].Sum);
+}
+
+TEST_F(DecisionSceneTest, DefendsTheBuildingUnderAttack) {
+    Building& near = AddBuilding("Near", PlayerType::Second, {0, 0});
+    Building& back = AddBuilding("Back", PlayerType::Second, {-3, 0});
+    Building& attacker = AddBuilding("Attacker", PlayerType::First, {7, 0});
+    balance.rate[ToIndex(PlayerType::First)] = 10.0f;
+    preset.SetTraceDuration(3.0f);
+    preset.SetBuildingsBalanceFactor(2.0f);
+    Ready();
+    SetPopulation(near, 5);
+    SetPopulation(back, 40);
+    SetPopulation(attacker, 30);
+    attacker.SendTo(near);
+    RunSeconds(0.25f);
+    BotV3& bot = StartBot(PlayerType::Second);
+
+    const Decision decision = Decide(bot);
+    EXPECT_EQ(decision.Type, DecisionType::Move) << Debugger(bot).Print();
+    EXPECT_EQ(decision.Subject, &near) << Debugger(bot).Print();
+    ASSERT_EQ(decision.Objects.size(), 1u);
+    EXPECT_EQ(decision.Objects[0], &back);
+}
+
+TEST_F(DecisionSceneTest, WaitsWhenEveryMoveLoses) {
+    Building& mine = AddBuilding("Mine", PlayerType::Second, {0, 0});
+    Building& strong = AddBuilding("Strong", PlayerType::Neutral, {0, 5});
+    Building& player = AddBuilding("Player", PlayerType::First, {5, 0});
+    Ready();
+    SetPopulation(mine, 10);
+    SetPopulation(strong, 50);
+    SetPopulation(player, 60);
+    BotV3& bot = StartBot(PlayerType::Second);
+    EXPECT_EQ(Decide(bot).Type, DecisionType::Wait) << Debugger(bot).Print();
+}
+
+TEST_F(DecisionSceneTest, BotWithoutBuildingsWaits) {
+    AddBuilding("Player", PlayerType::First, {0, 0});
+    AddBuilding("Other", PlayerType::Third, {0, 5});
+    Ready();
+    BotV3& bot = StartBot(PlayerType::Second, false);
+    const Decision decision = Decide(bot);
+    EXPECT_EQ(decision.Type, DecisionType::Wait);
+    EXPECT_EQ(decision.Subject, nullptr);
+}
+
+TEST_F(DecisionSceneTest, MissingPathEndsTheCalculationWithAnError) {
+    AddBuilding("Mine", PlayerType::Second, {0, 0});
+    AddBuilding("Weak", PlayerType::Neutral, {0, 5});
+    engine.Tick(0.0f);  // no paths
+    SetPopulation(*buildings[0], 30);
+    BotV3& bot = StartBot(PlayerType::Second, false);
+    BotCalculationLogicV3& logic = *bot.GetGameObject().GetComponent<BotCalculationLogicV3>();
+    BotCalculationLogicV3::Pending pending = logic.Calculate();
+    const BotCalculationLogicV3::Result result = logic.Collect(pending);
+    EXPECT_FALSE(result.Ok());
+    EXPECT_NE(result.Error.find("path"), std::string::npos) << result.Error;
+}
+
+}  // namespace
