@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include "app/GameApp.h"
+#include "app/SimulateCommand.h"
+#include "app/ValidateCommand.h"
 
 namespace App {
 
@@ -27,6 +29,10 @@ int Main(int argc, char** argv) {
     app.set_version_flag("--version", "tessel 0.1");
     GameOptions options;
     AddGameOptions(app, options);
+    int validateExit = 0;
+    AddValidateCommand(app, validateExit);
+    int simulateExit = 0;
+    AddSimulateCommand(app, simulateExit);
     app.footer("Without a subcommand tessel opens the game window (portrait, resizable).");
 
     try {
@@ -42,6 +48,8 @@ int Main(int argc, char** argv) {
         return USAGE_ERROR;
     }
 
+    if (app.got_subcommand("validate")) return validateExit;
+    if (app.got_subcommand("simulate")) return simulateExit;
     options.seeded = app.count("--seed") > 0;
     if (app.count("--screenshot") > 0 && options.frames == 0) options.frames = 60;
     return RunGame(options);

@@ -20,10 +20,23 @@ public:
     void SetAlpha(float alpha) { _color.a = alpha; }
     glm::vec2 Size() const { return _size; }
     void SetSize(glm::vec2 size) { _size = size; }
+    // Art name for the renderer ("fighter", or a content reference such as
+    // "skins/sprites/building_keep.svg"); empty draws nothing.
+    const std::string& Sprite() const { return _sprite; }
+    void SetSprite(std::string sprite) { _sprite = std::move(sprite); }
+    // Render material of palettes that use one; the colour still tints it.
+    const std::string& Material() const { return _material; }
+    void SetMaterial(std::string material) { _material = std::move(material); }
+    // Draw order among the battlefield's sprites (higher on top).
+    int SortingOrder() const { return _sortingOrder; }
+    void SetSortingOrder(int order) { _sortingOrder = order; }
 
 private:
     glm::vec4 _color{1.0f};
     glm::vec2 _size{1.0f};
+    std::string _sprite;
+    std::string _material;
+    int _sortingOrder = 0;
 };
 
 // A text label in world space.

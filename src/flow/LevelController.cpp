@@ -120,21 +120,19 @@ void LevelController::FinishLoading(const std::string& reference) {
         _requests.erase(found);
         Platform::Log::Error(ClassName(), request->error);
     }
-    CreateLevel(request->object, reference);
+    if (!CreateLevel(request->object, reference)) SkipBrokenLevel();
 }
 
-void LevelController::CreateLevel(const Object& levelObject, const std::string& file) {
+bool LevelController::CreateLevel(const Object& levelObject, const std::string& file) {
     if (!levelObject) {
         Platform::Log::Error(ClassName(), "Level not loaded!");
-        SkipBrokenLevel();
-        return;
+        return false;
     }
     const LevelParseResult parsed = ParseLevelContent(*levelObject, file);
     for (const std::string& warning : parsed.warnings) Platform::Log::Warning(ClassName(), warning);
     if (!parsed.Usable()) {
         for (const std::string& error : parsed.errors) Platform::Log::Error(ClassName(), error);
-        SkipBrokenLevel();
-        return;
+        return false;
     }
     _consecutiveFailures = 0;
     DestroyLevel();
@@ -146,6 +144,7 @@ void LevelController::CreateLevel(const Object& levelObject, const std::string& 
     if (_forcesBalance) _forcesBalance->OnLevelChanged(level.Buildings());
     _levelChanged.Raise(level);
     _isFirstLoaded = true;
+    return true;
 }
 
 void LevelController::SkipBrokenLevel() {

@@ -56,8 +56,8 @@ public:
 
     void OnLevelLoaded(const Level& level);
     // Builds `levelObject` (read from `file`) as the live level; a missing or
-    // unplayable object leaves the current level live and is reported.
-    void CreateLevel(const Object& levelObject, const std::string& file);
+    // unplayable object leaves the current level live, is reported and returns false.
+    bool CreateLevel(const Object& levelObject, const std::string& file);
     // Returns every pooled object of the live level to the pool, then removes it.
     void DestroyLevel();
     void StartCountdown();

@@ -19,7 +19,7 @@ TaskPool::~TaskPool() { WaitAll(); }
 
 void TaskPool::WaitAll() {
     if (!_arena) return;
-    _arena->execute([this] { _group->wait(); });
+    InArena([this] { _group->wait(); });
     Threads::HandOffAcquire(&_tasksEnd);
 }
 
@@ -31,9 +31,10 @@ void TaskPool::SetWorkerCount(int count) {
     _arena.reset();
     _workers = workers;
     if (_workers == 0) return;
-    // No slot is kept for the caller: tasks must progress while the main thread
-    // goes on with its frame.
-    _arena = std::make_unique<tbb::task_arena>(_workers, 0);
+    // `_workers` threads of their own, so tasks progress while the main thread goes
+    // on with its frame, plus one slot for the caller: handing a task over then
+    // runs on the caller instead of being passed to a worker and waited for.
+    _arena = std::make_unique<tbb::task_arena>(_workers + 1, 1);
     _group = std::make_unique<tbb::task_group>();
 }
 

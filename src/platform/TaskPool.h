@@ -113,7 +113,7 @@ public:
             // The work and its captures were made here, before the worker picks it up;
             // WaitAll's caller goes on after every task's end.
             Threads::HandOffRelease(state.get());
-            _arena->execute([&] { _group->run(TaskBody<T>(this, state)); });
+            InArena([&] { _group->run(TaskBody<T>(this, state)); });
         }
         return TaskHandle<T>(std::move(state));
     }
@@ -122,6 +122,19 @@ public:
     void WaitAll();
 
 private:
+    // oneTBB may still run `call` on one of its workers while this thread waits
+    // (when the caller's slot is taken); the sanitizer is told both ways.
+    template <class F>
+    void InArena(F&& call) {
+        Threads::HandOffRelease(Threads::FunctorCopyToken());
+        _arena->execute([&call] {
+            Threads::HandOffAcquire(Threads::FunctorCopyToken());
+            call();
+            Threads::HandOffRelease(Threads::FunctorCopyToken());
+        });
+        Threads::HandOffAcquire(Threads::FunctorCopyToken());
+    }
+
     // What oneTBB stores and hands to a worker; its copies are announced to the
     // thread sanitizer because oneTBB's own hand-over is invisible to it. The task
     // keeps its state alive even if every handle is dropped.

@@ -53,8 +53,13 @@ SDL_Surface* TextureCache::LoadSurface(const std::filesystem::path& artRoot, con
         error = "sprite name \"" + name + "\" is not a path inside " + artRoot.string();
         return nullptr;
     }
-    const std::filesystem::path svg = artRoot / (name + ".svg");
-    const std::filesystem::path png = artRoot / (name + ".png");
+    // A name with its extension is a content reference (skins name their sprites
+    // that way), found from the content root above the art folder.
+    const std::filesystem::path given(name);
+    const bool isReference = given.extension() == ".svg" || given.extension() == ".png";
+    const std::filesystem::path base = isReference ? artRoot.parent_path() / std::filesystem::path(name).replace_extension() : artRoot / name;
+    const std::filesystem::path svg = base.string() + ".svg";
+    const std::filesystem::path png = base.string() + ".png";
     std::error_code ignored;
     if (std::filesystem::exists(svg, ignored)) {
         SDL_RWops* file = SDL_RWFromFile(svg.string().c_str(), "rb");

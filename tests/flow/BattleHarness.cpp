@@ -143,6 +143,7 @@ void BattleHarness::Boot() {
     Record();
     ASSERT_TRUE(RunUntil([this] { return Levels().CurrentLevel() != nullptr; }, 5.0f)) << "no level became live";
     Run(FRAME);  // the controller's start routine has run its first step
+    ClearJournal();
 }
 
 void BattleHarness::Shutdown() {

@@ -10,6 +10,7 @@
 #include "flow/LevelController.h"
 #include "flow/LevelInfo.h"
 #include "flow/LevelSystem.h"
+#include "flow/Stage.h"
 #include "platform/Audio.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -36,13 +37,21 @@ LevelFiles DuelLevels() {
 
 bool Owned(BattleHarness& h, const std::string& id) { return h.BuildingById(id).Owner() == PlayerType::First; }
 
+std::string Describe(BattleHarness& h) {
+    std::string state;
+    for (Building* building : h.Level().Buildings())
+        state += building->GetGameObject().Name() + "=" + std::string(ToString(building->Owner())) + ":" +
+                 std::to_string(static_cast<int>(building->CurrentPopulation())) + " ";
+    return state;
+}
+
 // Takes both neutrals, then sends everything at the bot until the battle ends.
-bool PlayToWin(BattleHarness& h) {
+::testing::AssertionResult PlayToWin(BattleHarness& h) {
     h.Send("P0", "L0");
-    if (!h.RunUntil([&] { return Owned(h, "L0"); }, 20)) return false;
+    if (!h.RunUntil([&] { return Owned(h, "L0"); }, 20)) return ::testing::AssertionFailure() << Describe(h);
     h.Send("P0", "R0");
-    if (!h.RunUntil([&] { return Owned(h, "R0"); }, 20)) return false;
-    return h.RunUntil(
+    if (!h.RunUntil([&] { return Owned(h, "R0"); }, 20)) return ::testing::AssertionFailure() << Describe(h);
+    const bool ended = h.RunUntil(
         [&] {
             if (!h.Controller().IsBattleRunning()) return true;
             if (h.GetEngine().FrameCount() % 256 == 0)
@@ -51,6 +60,8 @@ bool PlayToWin(BattleHarness& h) {
             return false;
         },
         300);
+    if (!ended) return ::testing::AssertionFailure() << Describe(h);
+    return ::testing::AssertionSuccess();
 }
 
 // Throws the player's units at the strong neutral and lets the bot take the player's building.
@@ -102,8 +113,9 @@ TEST(GameplayControllerBattle, WinFromStartedToNextStage) {
     EXPECT_EQ(starts[0].Value("location_number"), "1");
     EXPECT_EQ(h.Prefs().GetInt("absolute-try-num"), 2);
     // Stage 1 waits outside the battle.
-    EXPECT_FALSE(h.Level().Stages()[1]->GetGameObject().ActiveInHierarchy() &&
-                 h.Level().Stages()[1]->GetComponentsInChildren<Building>().size() > 0);
+    for (Building* building : h.Level().Stages()[1]->GetComponentsInChildren<Building>(true))
+        EXPECT_TRUE(building->IsInactive());
+    for (Building* building : h.Level().Buildings()) EXPECT_FALSE(building->IsInactive());
 
     ASSERT_TRUE(PlayToWin(h));
     EXPECT_EQ(Journal(h, {"Win", "Lose", "GameStopped:Win", "GameStopped:Lose"}),
@@ -165,7 +177,7 @@ TEST(GameplayControllerBattle, BreakSendsLeaveAndRebuildsTheSameStage) {
     h.Boot();
     ASSERT_TRUE(h.StartBattle());
     h.Send("P0", "B0");
-    h.Run(2.5f);
+    h.Run(2.75f);
     h.ClearJournal();
     h.Dispatcher().Raise("Break");
     ASSERT_TRUE(h.RunUntil([&] { return h.Count("LevelChanged") == 1; }, 5));

@@ -87,6 +87,10 @@ bool Advertisement::IsMusicEnabled() {
 void Advertisement::MuteMusic() { GetEngine().Service<Platform::AudioService>().Get().SetPlaylistMuted(true); }
 
 void Advertisement::RestoreMusic() {
+    // A request refused while another advert plays must not bring the music back under it.
+    const bool playing = (_pendingInterstitial && !_pendingInterstitial->completed) ||
+                         (_pendingRewarded && !_pendingRewarded->completed);
+    if (playing) return;
     GetEngine().Service<Platform::AudioService>().Get().SetPlaylistMuted(!IsMusicEnabled());
 }
 

@@ -48,28 +48,6 @@ BotPrediction Prediction(bool groupCollisions = false) {
     return BotPrediction(PlayerType::Second, preset, nullptr);
 }
 
-TEST(PredictionArrivalTest, TwelveAgainstSevenWearsDownThenCapturesThenReinforces) {
-    const BotPrediction prediction = Prediction();
-    std::vector<BuildingModel> buildings{Model(0, PlayerType::Second, 0), Model(1, PlayerType::Neutral, 7, 1)};
-    std::vector<GroupModel> groups{Group(PlayerType::Second, 12, {0, 0, 0}, {4, 0, 0}, 4)};
-    State state(std::move(buildings), std::move(groups), 0);
-
-    struct Expected {
-        PlayerType owner;
-        float population;
-    };
-    const Expected steps[] = {{PlayerType::Neutral, 2}, {PlayerType::Second, 3}, {PlayerType::Second, 5}};
-    for (const Expected& expected : steps) {
-        state = prediction.TraceState(state, 0.5f);
-        const BuildingModel& target = state.Buildings()[1];
-        EXPECT_EQ(target.Owner, expected.owner) << "t=" << state.Timestamp();
-        // Each arrival restarts the block, so the building never grows in between.
-        EXPECT_FLOAT_EQ(target.CurrentPopulation, expected.population) << "t=" << state.Timestamp();
-        EXPECT_FLOAT_EQ(target.LastActionTimestamp, state.Timestamp());
-    }
-    EXPECT_FLOAT_EQ(state.Groups()[0].Amount, 0);
-}
-
 TEST(PredictionGrowthTest, BlockTimeLeftAtTheEndOfTheStepIsNotGrown) {
     struct Case {
         float lastActionBeforeEnd;
@@ -93,9 +71,9 @@ TEST(PredictionGrowthTest, PopulationAboveItsCapIsBroughtDownToIt) {
 
 TEST(PredictionCollisionTest, OverlappingEnemyGroupsLoseEachOthersAmountsAtOnce) {
     std::vector<BuildingModel> buildings{Model(0, PlayerType::Second, 0), Model(1, PlayerType::Third, 0)};
-    // Fronts start one unit apart, walking towards each other: they overlap after the move.
-    std::vector<GroupModel> groups{Group(PlayerType::Second, 4, {0, 0, 0}, {10, 0, 0}, 4.5f, 0, 1),
-                                   Group(PlayerType::Third, 3, {10, 0, 0}, {0, 0, 0}, 4.5f, 1, 0)};
+    // Fronts two units apart, walking towards each other: they meet after the move.
+    std::vector<GroupModel> groups{Group(PlayerType::Second, 4, {0, 0, 0}, {10, 0, 0}, 4, 0, 1),
+                                   Group(PlayerType::Third, 3, {10, 0, 0}, {0, 0, 0}, 4, 1, 0)};
     const State start(std::move(buildings), std::move(groups), 0);
 
     const State withCollisions = Prediction(true).TraceState(start, 0.5f);
@@ -107,7 +85,7 @@ TEST(PredictionCollisionTest, OverlappingEnemyGroupsLoseEachOthersAmountsAtOnce)
     EXPECT_FLOAT_EQ(without.Groups()[1].Amount, 3);
     // The earlier state is never touched by a step.
     EXPECT_FLOAT_EQ(start.Groups()[0].Amount, 4);
-    EXPECT_FLOAT_EQ(start.Groups()[0].AccumulatedLen(), 4.5f);
+    EXPECT_FLOAT_EQ(start.Groups()[0].AccumulatedLen(), 4);
 }
 
 TEST(PredictionRobustnessTest, GroupsOfBuildingsOutsideTheListAreNeitherFedNorLanded) {
@@ -135,6 +113,32 @@ protected:
     }
     BotPresetV3 preset;
 };
+
+TEST_F(PredictionSceneTest, TwelveAgainstSevenWearsDownThenCapturesThenReinforces) {
+    AddBuilding("Mine", PlayerType::Second, {0, 0});
+    AddBuilding("Neutral", PlayerType::Neutral, {4, 0});
+    Ready();
+    const BotPrediction prediction = LivePrediction();
+    // Growth for the captor comes from the live building: rate 1, cap 100.
+    std::vector<BuildingModel> buildings{Model(0, PlayerType::Second, 0), Model(1, PlayerType::Neutral, 7, 1)};
+    std::vector<GroupModel> groups{Group(PlayerType::Second, 12, {0, 0, 0}, {4, 0, 0}, 4)};
+    State state(std::move(buildings), std::move(groups), 0);
+
+    struct Expected {
+        PlayerType owner;
+        float population;
+    };
+    const Expected steps[] = {{PlayerType::Neutral, 2}, {PlayerType::Second, 3}, {PlayerType::Second, 5}};
+    for (const Expected& expected : steps) {
+        state = prediction.TraceState(state, 0.5f);
+        const BuildingModel& target = state.Buildings()[1];
+        EXPECT_EQ(target.Owner, expected.owner) << "t=" << state.Timestamp();
+        // Each arrival restarts the block, so the building never grows in between.
+        EXPECT_FLOAT_EQ(target.CurrentPopulation, expected.population) << "t=" << state.Timestamp();
+        EXPECT_FLOAT_EQ(target.LastActionTimestamp, state.Timestamp());
+    }
+    EXPECT_FLOAT_EQ(state.Groups()[0].Amount, 0);
+}
 
 TEST_F(PredictionSceneTest, FirstWaveIsFiveAndTheRestFollowsAtTheBurstPace) {
     Building& source = AddBuilding("Source", PlayerType::Second, {0, 0});

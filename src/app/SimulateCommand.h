@@ -1,0 +1,62 @@
+#pragma once
+// `tessel simulate`: headless battles (no window, no audio) on the shipped
+// content, every computer side played by its bot and the player by a bot or
+// idle. The same flags give the same outcome: a seeded generator, a fixed step
+// and bot results collected at fixed frames. Only the measured frame times vary.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "battlefield/PlayerType.h"
+
+namespace CLI {
+class App;
+}
+
+namespace App {
+
+struct SimulateOptions {
+    int level = 1;  // 1 = the first level of the list
+    std::uint64_t seed = 1;
+    int frames = 0;  // 0: until the battle ends, at most MAX_GAME_SECONDS
+    float dt = 1.0f / 60.0f;
+    bool playerIsBot = true;
+    std::string playerPreset;  // empty: the easiest preset of the ladder
+    int workers = 0;           // 0: all cores; n: n threads for fighters and bot tasks
+    int botLevel = 0;          // difficulty level of the computer sides
+};
+
+struct BattleOutcome {
+    std::string level;
+    std::string winner = "none";    // side name, or "none" when the frame limit came first
+    std::string stopType = "None";  // "Win", "Lose" or "None"
+    std::string preset;             // of the computer sides
+    float duration = 0;             // seconds of game time from the start of the battle
+    int frames = 0;
+    std::array<int, PLAYER_TYPE_COUNT> captures{};
+    std::array<int, PLAYER_TYPE_COUNT> sends{};
+    std::uint64_t endStateHash = 0;  // owners and populations of every building at the end
+    double frameP50Ms = 0;
+    double frameP99Ms = 0;
+    std::string error;  // empty when the battle could run
+
+    // Everything but the measured times.
+    bool SameResult(const BattleOutcome& other) const;
+};
+
+inline constexpr float MAX_GAME_SECONDS = 600.0f;
+
+BattleOutcome RunBattle(const SimulateOptions& options);
+std::string FormatOutcome(const BattleOutcome& outcome, bool json);
+// Battles on `count` consecutive seeds from `options.seed`, the computer sides
+// cycling through the difficulty levels; win rates per side and per preset.
+std::string FormatSeries(const std::vector<BattleOutcome>& outcomes, bool json);
+std::vector<BattleOutcome> RunSeries(const SimulateOptions& options, int count);
+// "1/60" or a decimal number of seconds; false for anything not positive and finite.
+bool ParseStep(const std::string& text, float& step);
+
+// Adds the subcommand; when it runs, `exitCode` receives its result.
+void AddSimulateCommand(CLI::App& app, int& exitCode);
+
+}  // namespace App

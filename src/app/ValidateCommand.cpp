@@ -1,0 +1,26 @@
+#include "app/ValidateCommand.h"
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "flow/ContentValidator.h"
+
+namespace App {
+
+void AddValidateCommand(CLI::App& app, int& exitCode) {
+    CLI::App* command = app.add_subcommand("validate", "check every content file and the references between them");
+    auto directory = std::make_shared<std::string>();
+    command->add_option("CONTENT_DIR", *directory, "the content folder, e.g. content")->required();
+    command->callback([directory, &exitCode] {
+        const std::vector<std::string> problems = ContentValidator(*directory).Validate();
+        for (const std::string& problem : problems) std::cout << problem << '\n';
+        if (problems.empty()) std::cout << "content is valid: " << *directory << '\n';
+        std::cout << std::flush;
+        exitCode = problems.empty() ? 0 : 1;
+    });
+}
+
+}  // namespace App

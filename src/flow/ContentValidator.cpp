@@ -1,0 +1,157 @@
+#include "flow/ContentValidator.h"
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "bots/PresetCatalogue.h"
+#include "flow/LevelContent.h"
+#include "flow/LevelList.h"
+#include "platform/AssetCatalogue.h"
+#include "progression/MetaConfig.h"
+#include "progression/currency/CurrencyContent.h"
+#include "skins/SkinCatalogueAsset.h"
+
+namespace {
+
+using Json = nlohmann::json;
+namespace fs = std::filesystem;
+
+// Reads `reference` under `root`; a missing or malformed file becomes a problem.
+std::optional<Json> ReadJson(const fs::path& root, const std::string& reference, std::vector<std::string>& problems,
+                             bool required = true) {
+    std::string unsafe;
+    if (!Platform::AssetCatalogue::IsSafeReference(reference, unsafe)) {
+        problems.push_back(fmt::format("{}: (file): {}", reference, unsafe));
+        return std::nullopt;
+    }
+    const fs::path file = root / reference;
+    std::error_code code;
+    if (!fs::is_regular_file(file, code)) {
+        if (required) problems.push_back(fmt::format("{}: (file): not found", reference));
+        return std::nullopt;
+    }
+    std::ifstream stream(file, std::ios::binary);
+    std::stringstream text;
+    text << stream.rdbuf();
+    if (!stream && !stream.eof()) {
+        problems.push_back(fmt::format("{}: (file): cannot be read", reference));
+        return std::nullopt;
+    }
+    Json parsed = Json::parse(text.str(), nullptr, false);
+    if (parsed.is_discarded()) {
+        problems.push_back(fmt::format("{}: (file): malformed JSON", reference));
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+void CheckLevelFile(const fs::path& root, const std::string& reference, std::vector<std::string>& problems) {
+    std::optional<Json> level = ReadJson(root, reference, problems);
+    if (!level) return;
+    LevelParseResult parsed = ParseLevelContent(*level, reference);
+    problems.insert(problems.end(), parsed.errors.begin(), parsed.errors.end());
+    problems.insert(problems.end(), parsed.warnings.begin(), parsed.warnings.end());
+}
+
+}  // namespace
+
+std::vector<std::string> ContentValidator::Validate() const {
+    std::vector<std::string> problems;
+    std::error_code code;
+    if (!fs::is_directory(_root, code)) {
+        problems.push_back(fmt::format("{}: (directory): not found", _root.string()));
+        return problems;
+    }
+    ValidateLevels(problems);
+    ValidateSkins(problems);
+    ValidateProgression(problems);
+    ValidateBots(problems);
+    ValidateServices(problems);
+    return problems;
+}
+
+void ContentValidator::ValidateLevels(std::vector<std::string>& problems) const {
+    std::set<std::string> checked;
+    if (std::optional<Json> list = ReadJson(_root, LEVEL_LIST_REFERENCE, problems)) {
+        const LevelListSettings settings = ParseLevelList(*list, LEVEL_LIST_REFERENCE, problems);
+        if (settings.levels.empty()) problems.push_back(fmt::format("{}: levels: no playable level", LEVEL_LIST_REFERENCE));
+        std::set<std::string> ids;
+        for (size_t i = 0; i < settings.levels.size(); ++i) {
+            const Level& level = settings.levels[i];
+            if (!ids.insert(level.Id()).second)
+                problems.push_back(fmt::format("{}: levels[{}].id: duplicate id \"{}\"", LEVEL_LIST_REFERENCE, i, level.Id()));
+        }
+        std::vector<Level> referenced = settings.levels;
+        if (list->contains("debugLevel")) referenced.push_back(settings.debugLevel);
+        for (const Level& level : referenced) {
+            const std::string& reference = level.LevelObjectReference();
+            if (reference.empty() || !checked.insert(reference).second) continue;
+            CheckLevelFile(_root, reference, problems);
+        }
+    }
+    // Level files the list does not name yet are content too.
+    std::error_code code;
+    std::vector<std::string> others;
+    for (const auto& entry : fs::directory_iterator(_root / "levels", code)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".json" || name == "list.json") continue;
+        const std::string reference = "levels/" + name;
+        if (!checked.contains(reference)) others.push_back(reference);
+    }
+    std::sort(others.begin(), others.end());
+    for (const std::string& reference : others) CheckLevelFile(_root, reference, problems);
+}
+
+void ContentValidator::ValidateSkins(std::vector<std::string>& problems) const {
+    const std::string reference(SkinCatalogueAsset::REFERENCE);
+    std::optional<Json> catalogue = ReadJson(_root, reference, problems);
+    if (!catalogue) return;
+    SkinCatalogueAsset::FromJson(*catalogue, reference, problems);
+    if (!catalogue->is_object() || !catalogue->contains("skins") || !(*catalogue)["skins"].is_array()) return;
+    const Json& skins = (*catalogue)["skins"];
+    for (size_t i = 0; i < skins.size(); ++i) {
+        if (!skins[i].is_object() || !skins[i].contains("sprite") || !skins[i]["sprite"].is_string()) continue;
+        const std::string sprite = skins[i]["sprite"].get<std::string>();
+        std::string unsafe;
+        std::error_code code;
+        if (!Platform::AssetCatalogue::IsSafeReference(sprite, unsafe))
+            problems.push_back(fmt::format("{}: skins[{}].sprite: {}", reference, i, unsafe));
+        else if (!fs::is_regular_file(_root / sprite, code))
+            problems.push_back(fmt::format("{}: skins[{}].sprite: no file \"{}\"", reference, i, sprite));
+    }
+}
+
+void ContentValidator::ValidateProgression(std::vector<std::string>& problems) const {
+    if (std::optional<Json> meta = ReadJson(_root, "balance/meta.json", problems))
+        ParseMetaConfig(*meta, "balance/meta.json", problems);
+    if (std::optional<Json> currencies = ReadJson(_root, "economy/currencies.json", problems))
+        Tessel::Currency::ParseCurrencies(*currencies, "economy/currencies.json", problems);
+    if (std::optional<Json> economy = ReadJson(_root, "economy/economy.json", problems))
+        Tessel::Currency::ParseEconomy(*economy, "economy/economy.json", problems);
+}
+
+void ContentValidator::ValidateBots(std::vector<std::string>& problems) const {
+    const std::string presetsFile = Tessel::Bot::PresetCatalogue::PRESETS_REFERENCE;
+    const std::string ladderFile = Tessel::Bot::PresetCatalogue::LADDER_REFERENCE;
+    std::optional<Json> presets = ReadJson(_root, presetsFile, problems, false);
+    std::optional<Json> ladder = ReadJson(_root, ladderFile, problems, false);
+    if (!presets && !ladder) return;  // the bots play their built-in presets
+    if (!presets) problems.push_back(fmt::format("{}: (file): needed beside {}", presetsFile, ladderFile));
+    if (!ladder) problems.push_back(fmt::format("{}: (file): needed beside {}", ladderFile, presetsFile));
+    if (presets && ladder) Tessel::Bot::PresetCatalogue::FromJson(*presets, presetsFile, *ladder, ladderFile, problems);
+}
+
+void ContentValidator::ValidateServices(std::vector<std::string>& problems) const {
+    std::error_code code;
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(_root / "services", code))
+        if (entry.path().extension() == ".json") files.push_back("services/" + entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    for (const std::string& reference : files) ReadJson(_root, reference, problems);
+}

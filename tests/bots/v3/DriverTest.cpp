@@ -1,0 +1,159 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "battlefield/FighterGroupsSystem.h"
+#include "bots/v3/BotBattleFixture.h"
+#include "platform/Log.h"
+
+namespace {
+
+using namespace Tessel::Bot::V3;
+using BotTesting::BotBattleFixture;
+using BotTesting::FRAME;
+
+class DriverTest : public BotBattleFixture {
+protected:
+    BotV3& StartBot(PlayerType owner) {
+        BotV3& bot = AddBot(owner, preset);
+        bot.SetPreset(&preset);
+        bot.SetBuildings(buildings);
+        return bot;
+    }
+    // Groups sent so far from `source`.
+    static int GroupsFrom(const Building& source) {
+        int count = 0;
+        for (const FighterGroup* group : FighterGroupsSystem::GetActiveGroups()) count += group->Source() == &source;
+        return count;
+    }
+
+    BotPresetV3 preset{"Driver"};
+};
+
+TEST_F(DriverTest, CapturedSourceIsSkippedWithoutAPause) {
+    Building& first = AddBuilding("First", PlayerType::Second, {0, 0});
+    Building& second = AddBuilding("Second", PlayerType::Second, {2, 0});
+    Building& third = AddBuilding("Third", PlayerType::Second, {4, 0});
+    Building& target = AddBuilding("Target", PlayerType::Neutral, {2, 8});
+    Ready();
+    for (Building* building : {&first, &second, &third}) SetPopulation(*building, 20);
+    BotV3& bot = StartBot(PlayerType::Second);
+    bot.SetSendingDelay({0.25f, 0.25f});
+    second.ChangeOwner(PlayerType::Third);
+
+    bot.Move({&first, &second, &third}, target);
+    EXPECT_EQ(bot.SendCount(), 1);
+    EXPECT_EQ(GroupsFrom(first), 1);
+    engine.Run(15, FRAME);  // 0.234 s: still in the one pause
+    EXPECT_EQ(bot.SendCount(), 1);
+    engine.Run(2, FRAME);
+    EXPECT_EQ(bot.SendCount(), 2);
+    EXPECT_EQ(GroupsFrom(second), 0);
+    EXPECT_EQ(GroupsFrom(third), 1);
+}
+
+TEST_F(DriverTest, SourceThatIsTheTargetIsSkipped) {
+    Building& first = AddBuilding("First", PlayerType::Second, {0, 0});
+    Building& target = AddBuilding("Target", PlayerType::Second, {2, 8});
+    Ready();
+    SetPopulation(first, 10);
+    SetPopulation(target, 10);
+    BotV3& bot = StartBot(PlayerType::Second);
+    bot.Move({&target, &first}, target);
+    EXPECT_EQ(bot.SendCount(), 1);
+    EXPECT_EQ(GroupsFrom(target), 0);
+    EXPECT_EQ(GroupsFrom(first), 1);
+}
+
+TEST_F(DriverTest, StopLeavesTheRemainingSourcesUnordered) {
+    Building& first = AddBuilding("First", PlayerType::Second, {0, 0});
+    Building& second = AddBuilding("Second", PlayerType::Second, {2, 0});
+    Building& target = AddBuilding("Target", PlayerType::Neutral, {2, 8});
+    Ready();
+    SetPopulation(first, 10);
+    SetPopulation(second, 10);
+    BotV3& bot = StartBot(PlayerType::Second);
+    bot.Move({&first, &second}, target);
+    bot.Stop();
+    RunSeconds(2.0f);
+    EXPECT_EQ(bot.SendCount(), 1);
+    EXPECT_EQ(GroupsFrom(second), 0);
+}
+
+TEST_F(DriverTest, DecisionsKeepThePresetPaceWithRandomPauses) {
+    AddBuilding("Mine", PlayerType::Second, {0, 0});
+    AddBuilding("Other", PlayerType::Third, {0, 6});
+    Ready();
+    preset.SetWaitTimeBetweenDecisions(1.0f);
+    BotV3& bot = StartBot(PlayerType::Second);
+    bot.SetStartCalculationDelay(0.5f);
+    bot.Initialize();
+
+    std::vector<float> starts;
+    float last = bot.LastCalculationTimestamp();
+    for (int frame = 0; frame < 64 * 40; ++frame) {
+        engine.Tick(FRAME);
+        if (bot.LastCalculationTimestamp() != last) starts.push_back(last = bot.LastCalculationTimestamp());
+    }
+    ASSERT_GE(starts.size(), 8u);
+    EXPECT_GE(starts[0], 0.5f);
+    for (std::size_t i = 2; i < starts.size(); ++i) {
+        const float gap = starts[i] - starts[i - 1];
+        EXPECT_GE(gap, 1.0f - 1e-4f);
+        EXPECT_LE(gap, 1.0f + BotV3::MAX_DECISION_PAUSE + 2 * FRAME + 1e-4f);
+    }
+    // Every calculation but possibly the last one under way was carried out.
+    EXPECT_GE(bot.DecisionCount() + 1, static_cast<int>(starts.size()));
+}
+
+TEST_F(DriverTest, SlowCalculationCountsTowardsTheWait) {
+    AddBuilding("Mine", PlayerType::Second, {0, 0});
+    AddBuilding("Other", PlayerType::Third, {0, 6});
+    Ready();
+    preset.SetWaitTimeBetweenDecisions(1.0f);
+    BotV3& bot = StartBot(PlayerType::Second);
+    bot.GetGameObject().GetComponent<BotCalculationLogicV3>()->SetCollectAfterFrames(128);  // 2 s
+    bot.SetStartCalculationDelay(0.0f);
+    bot.Initialize();
+
+    std::vector<float> starts;
+    float last = bot.LastCalculationTimestamp();
+    for (int frame = 0; frame < 64 * 30; ++frame) {
+        engine.Tick(FRAME);
+        if (bot.LastCalculationTimestamp() != last) starts.push_back(last = bot.LastCalculationTimestamp());
+    }
+    ASSERT_GE(starts.size(), 4u);
+    for (std::size_t i = 2; i < starts.size(); ++i) {
+        const float pause = starts[i] - starts[i - 1] - 2.0f;  // only the random pause is left
+        EXPECT_GE(pause, -FRAME);
+        EXPECT_LE(pause, BotV3::MAX_DECISION_PAUSE + 2 * FRAME);
+    }
+}
+
+TEST_F(DriverTest, FailedCalculationStopsTheBotUntilItIsRestarted) {
+    AddBuilding("Mine", PlayerType::Second, {0, 0});
+    AddBuilding("Other", PlayerType::Third, {0, 6});
+    engine.Tick(0.0f);  // no stored paths: every move fails
+    SetPopulation(*buildings[0], 20);
+    Platform::LogCapture log;
+    BotV3& bot = StartBot(PlayerType::Second);
+    bot.SetStartCalculationDelay(0.0f);
+    bot.Initialize();
+    RunSeconds(6.0f);
+    EXPECT_FALSE(bot.IsDeciding());
+    EXPECT_EQ(bot.DecisionCount(), 0);
+    EXPECT_TRUE(log.Contains(Platform::LogLevel::Error, "stops deciding"));
+    bot.Initialize();
+    EXPECT_TRUE(bot.IsDeciding());
+}
+
+TEST_F(DriverTest, PresetNameIsUnknownWithoutAPreset) {
+    Ready();
+    BotV3& bot = AddBot(PlayerType::Third, preset);
+    EXPECT_EQ(bot.PresetName(), "Unknown");
+    bot.SetPreset(&preset);
+    EXPECT_EQ(bot.PresetName(), "Driver");
+}
+
+}  // namespace
