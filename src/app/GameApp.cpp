@@ -1,87 +1,190 @@
 #include "app/GameApp.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
-#include <SDL2/SDL_ttf.h>
+#include <stdlib.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "app/GameScene.h"
+#include "battlefield/Building.h"
+#include "battlefield/FighterGroupsSystem.h"
+#include "flow/BootScene.h"
+#include "flow/EventUIDispatcher.h"
+#include "flow/LevelController.h"
+#include "flow/LevelInfo.h"
+#include "flow/MainScene.h"
+#include "flow/Stage.h"
+#include "platform/Audio.h"
 #include "platform/Clock.h"
+#include "platform/Container.h"
 #include "platform/Engine.h"
+#include "platform/GameObject.h"
 #include "platform/GameWindow.h"
+#include "platform/HeadlessRenderer.h"
+#include "platform/JobSystem.h"
 #include "platform/Log.h"
+#include "platform/Preferences.h"
 #include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/SdlAudio.h"
+#include "platform/SdlRenderer.h"
+#include "platform/TaskPool.h"
+#include "platform/Touch.h"
 
 namespace App {
 
 namespace {
 constexpr const char* LOG_NAME = "GameApp";
-constexpr const char* TITLE_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr float SCREENSHOT_STEP = 1.0f / 60.0f;
+// Screenshots of more frames than this play a scripted battle; fewer show the menu.
+constexpr int SCREENSHOT_MENU_FRAMES = 60;
+constexpr float SCRIPT_SEND_INTERVAL = 1.5f;  // seconds between the scripted player's orders
+constexpr int SCRIPT_LEAST_SEND = 8;          // units a building keeps gathering before it sends
 
-bool SaveScreenshot(SDL_Renderer* renderer, const std::string& file) {
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer, &width, &height);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        Platform::Log::Error(LOG_NAME, std::string("screenshot ") + file + ": " + SDL_GetError());
-        return false;
-    }
-    bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) == 0 &&
-              IMG_SavePNG(surface, file.c_str()) == 0;
-    if (!ok) Platform::Log::Error(LOG_NAME, std::string("screenshot ") + file + ": " + SDL_GetError());
-    SDL_FreeSurface(surface);
-    return ok;
+// "MainScene" with the world pass, the fighter view, the tutorial and the camera.
+void RegisterScenes(Platform::SceneManager& scenes) {
+    BootScene::Register(scenes);
+    scenes.Register(MainScene::NAME, [](Platform::Scene& scene) {
+        MainScene::Build(scene);
+        GameScene::Install(scene);
+    });
 }
 
-// What the window shows until the battle scene is built: the name of the game
-// on the field colour.
-class TitleCard {
-public:
-    explicit TitleCard(SDL_Renderer* renderer) : _renderer(renderer) {
-        if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-            Platform::Log::Error(LOG_NAME, std::string("text: ") + TTF_GetError());
-            return;
-        }
-        _font = TTF_OpenFont(TITLE_FONT, 64);
-        if (!_font) Platform::Log::Error(LOG_NAME, std::string(TITLE_FONT) + ": " + TTF_GetError());
-    }
-    ~TitleCard() {
-        if (_texture) SDL_DestroyTexture(_texture);
-        if (_font) TTF_CloseFont(_font);
-    }
+// Starts at the level the command line names by writing the saved position
+// before the level system reads it.
+void ApplyStartLevel(Platform::Engine& engine, int level) {
+    if (level <= 0) return;
+    auto& prefs = engine.Service<Platform::Preferences>();
+    prefs.SetInt("saved_level_raw", level - 1);
+    prefs.SetInt("saved_level_num", level - 1);
+}
 
-    void Draw() {
-        SDL_SetRenderDrawColor(_renderer, 0x1d, 0x27, 0x3a, 0xff);
-        SDL_RenderClear(_renderer);
-        if (!_font) return;
-        if (!_texture) {
-            SDL_Surface* text = TTF_RenderUTF8_Blended(_font, "Tessel", SDL_Color{0xf2, 0xf4, 0xf8, 0xff});
-            if (!text) return;
-            _texture = SDL_CreateTextureFromSurface(_renderer, text);
-            _size = {text->w, text->h};
-            SDL_FreeSurface(text);
+// The human side of a screenshot battle: every interval, each of the player's
+// buildings with enough units sends them to the nearest building it does not own.
+class ScriptedPlayer {
+public:
+    explicit ScriptedPlayer(Platform::Engine& engine) : _engine(engine) {}
+
+    void Tick(float now) {
+        if (now < _nextSend) return;
+        _nextSend = now + SCRIPT_SEND_INTERVAL;
+        auto* levels = _engine.GetContainer().Resolve<LevelController>();
+        LevelInfo* level = levels ? levels->CurrentLevel() : nullptr;
+        if (!level) return;
+        const std::vector<Building*> buildings = level->Buildings();
+        for (Building* source : buildings) {
+            if (!source->IsFirstPlayer() || source->IsInactive() || source->CurrentPopulation() < SCRIPT_LEAST_SEND)
+                continue;
+            Building* target = Nearest(*source, buildings);
+            if (target && source->GetPath(*target)) source->SendTo(*target);
         }
-        int width = 0, height = 0;
-        SDL_GetRendererOutputSize(_renderer, &width, &height);
-        SDL_Rect target{(width - _size.x) / 2, height / 3 - _size.y / 2, _size.x, _size.y};
-        SDL_RenderCopy(_renderer, _texture, nullptr, &target);
     }
 
 private:
-    SDL_Renderer* _renderer;
-    TTF_Font* _font = nullptr;
-    SDL_Texture* _texture = nullptr;
-    SDL_Point _size{0, 0};
-};
-}  // namespace
+    static Building* Nearest(const Building& source, const std::vector<Building*>& buildings) {
+        Building* nearest = nullptr;
+        float best = std::numeric_limits<float>::infinity();
+        for (Building* building : buildings) {
+            if (building->IsFirstPlayer() || building->IsInactive()) continue;
+            const float distance = source.GetDistance(*building);
+            if (distance < best) {
+                best = distance;
+                nearest = building;
+            }
+        }
+        return nearest;
+    }
 
-int RunGame(const GameOptions& options) {
+    Platform::Engine& _engine;
+    float _nextSend = 0.0f;
+};
+
+// A preferences folder of its own, so screenshots neither read nor change the
+// player's saved game and always start from the same state.
+class TemporaryPrefsDir {
+public:
+    TemporaryPrefsDir() {
+        if (const char* old = std::getenv("TESSEL_PREFS_DIR")) _old = old;
+        std::string pattern = (std::filesystem::temp_directory_path() / "tessel-shot-XXXXXX").string();
+        if (mkdtemp(pattern.data())) _dir = pattern;
+        if (!_dir.empty()) setenv("TESSEL_PREFS_DIR", _dir.c_str(), 1);
+    }
+    ~TemporaryPrefsDir() {
+        if (_old)
+            setenv("TESSEL_PREFS_DIR", _old->c_str(), 1);
+        else
+            unsetenv("TESSEL_PREFS_DIR");
+        std::error_code ignored;
+        if (!_dir.empty()) std::filesystem::remove_all(_dir, ignored);
+    }
+    TemporaryPrefsDir(const TemporaryPrefsDir&) = delete;
+    TemporaryPrefsDir& operator=(const TemporaryPrefsDir&) = delete;
+
+private:
+    std::string _dir;
+    std::optional<std::string> _old;
+};
+
+void CloseEngine(std::unique_ptr<Platform::Engine>& engine) {
+    engine->SetApplicationPaused(true);  // lets every component store what it must before closing
+    engine->DestroyAll();
+    engine.reset();
+    FighterGroupsSystem::Clear();
+}
+
+int RunScreenshot(const GameOptions& options) {
+    TemporaryPrefsDir prefsDir;
+    auto engine = std::make_unique<Platform::Engine>();
+    // One thread and inline tasks: the same flags give the same image.
+    engine->Service<Platform::JobSystem>().SetWorkerCount(1);
+    engine->Service<Platform::TaskPool>().SetWorkerCount(0);
+    engine->Service<Platform::Random>().SetSeed(options.seeded ? options.seed : 1);
+    auto headless = std::make_unique<Platform::HeadlessRenderer>(glm::ivec2(options.width, options.height));
+    Platform::HeadlessRenderer& renderer = *headless;
+    engine->Service<Platform::RendererService>().SetBackend(std::move(headless));
+    ApplyStartLevel(*engine, options.level);
+    RegisterScenes(engine->Scenes());
+    engine->Scenes().LoadScene(MainScene::NAME);
+
+    const bool battle = options.frames > SCREENSHOT_MENU_FRAMES;
+    bool battleAsked = false;
+    ScriptedPlayer player(*engine);
+    for (int frame = 0; frame < options.frames; ++frame) {
+        renderer.BeginFrame();
+        engine->Tick(SCREENSHOT_STEP);
+        renderer.EndFrame();
+        auto* levels = engine->GetContainer().Resolve<LevelController>();
+        if (battle && !battleAsked && levels && levels->CurrentLevel() && frame >= SCREENSHOT_MENU_FRAMES / 2) {
+            battleAsked = true;
+            if (auto* dispatcher = engine->GetContainer().Resolve<EventUIDispatcher>()) {
+                dispatcher->Raise("FindOpponent");
+                dispatcher->Raise("Started");
+            }
+        }
+        if (battleAsked) player.Tick(engine->GetTime().GameTime());
+    }
+
+    int code = 0;
+    std::string error;
+    if (!renderer.SaveScreenshot(options.screenshot, error)) {
+        Platform::Log::Error(LOG_NAME, error);
+        code = 1;
+    }
+    CloseEngine(engine);
+    return code;
+}
+
+int RunWindow(const GameOptions& options) {
     Platform::GameWindow window;
     Platform::WindowSettings settings;
     settings.width = options.width;
     settings.height = options.height;
-    settings.hidden = options.hidden || !options.screenshot.empty();
+    settings.hidden = options.hidden;
     std::string error;
     if (!window.Open(settings, error)) {
         Platform::Log::Error(LOG_NAME, error);
@@ -91,29 +194,41 @@ int RunGame(const GameOptions& options) {
     Platform::SteadyClock clock;
     auto engine = std::make_unique<Platform::Engine>(clock);
     if (options.seeded) engine->Service<Platform::Random>().SetSeed(options.seed);
-    [[maybe_unused]] auto pause = window.PauseChanged().Subscribe([&](bool paused) { engine->SetApplicationPaused(paused); });
+    auto& rendererService = engine->Service<Platform::RendererService>();
+    rendererService.SetBackend(std::make_unique<Platform::SdlRenderer>(window.Renderer()));
+    engine->Service<Platform::AudioService>().SetBackend(Platform::SdlAudio::Create());
+    auto& touch = engine->Service<Platform::Touch>();
+    [[maybe_unused]] auto input = window.RawEvent().Subscribe(
+        [&](const SDL_Event& event) { touch.HandleEvent(event, glm::vec2(window.PixelSize())); });
+    [[maybe_unused]] auto pause =
+        window.PauseChanged().Subscribe([&](bool paused) { engine->SetApplicationPaused(paused); });
+    ApplyStartLevel(*engine, options.level);
+    RegisterScenes(engine->Scenes());
+    engine->Scenes().LoadScene(BootScene::NAME);
 
-    TitleCard title(window.Renderer());
     double last = clock.Seconds();
     int frame = 0;
     while (window.PumpEvents()) {
         const double now = clock.Seconds();
-        // Screenshots step a fixed 1/60 s so the same flags give the same image.
-        const float step = options.screenshot.empty() ? static_cast<float>(now - last) : 1.0f / 60.0f;
+        // A long stall (a debugger, a dragged window) must not jump the battle ahead.
+        const float step = static_cast<float>(std::min(now - last, 0.1));
         last = now;
+        Platform::Renderer& renderer = rendererService.Get();
+        renderer.SetViewportSize(window.PixelSize());
+        renderer.BeginFrame();
         engine->Tick(step);
-        title.Draw();
-        ++frame;
-        if (options.frames > 0 && frame >= options.frames) break;
+        renderer.EndFrame();
         window.Present();
+        if (options.frames > 0 && ++frame >= options.frames) break;
     }
+    CloseEngine(engine);
+    return 0;
+}
 
-    int code = 0;
-    if (!options.screenshot.empty() && !SaveScreenshot(window.Renderer(), options.screenshot)) code = 1;
-    engine->SetApplicationPaused(true);  // lets every component store what it must before closing
-    engine->DestroyAll();
-    engine.reset();
-    return code;
+}  // namespace
+
+int RunGame(const GameOptions& options) {
+    return options.screenshot.empty() ? RunWindow(options) : RunScreenshot(options);
 }
 
 }  // namespace App

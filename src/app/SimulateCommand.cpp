@@ -166,11 +166,15 @@ bool ParseStep(const std::string& text, float& step) {
 BattleOutcome RunBattle(const SimulateOptions& options) {
     BattleOutcome outcome;
     ScratchPrefs prefs;
+    // Outlives the engine and so the player's bot that points at it.
+    std::optional<Tessel::Bot::V3::BotPresetV3> playerPreset;
     FighterGroupsSystem::Clear();
     auto engine = std::make_unique<Platform::Engine>();
     engine->Service<Platform::Random>().SetSeed(options.seed);
     engine->Service<Platform::JobSystem>().SetWorkerCount(options.workers);
-    engine->Service<Platform::TaskPool>().SetWorkerCount(options.workers == 0 ? -1 : options.workers);
+    // Content loads inline while the game boots, so the level goes live at the same
+    // frame every time; the bots get the workers once the battle starts.
+    engine->Service<Platform::TaskPool>().SetWorkerCount(0);
     Platform::Preferences& store = engine->Service<Platform::Preferences>();
     store.SetInt(Tessel::Bot::BotInitializator::BOT_LEVEL_KEY, options.botLevel);
     store.SetInt(GameplayController::ABSOLUTE_LEVEL_NUM_KEY, std::max(options.level, 1));
@@ -206,10 +210,11 @@ BattleOutcome RunBattle(const SimulateOptions& options) {
     const int wanted = std::max(options.level, 1) - 1;
     if (wanted >= levelSystem.Count()) return fail(fmt::format("level {} is not in the list", options.level));
     if (levelSystem.RawLevelNum() != wanted) {
-        LevelInfo* old = levels.CurrentLevel();
+        // A new level object may take the old one's address, so wait for the announcement.
+        bool changed = false;
+        Platform::Subscription onChanged(levels.LevelChanged(), [&changed](LevelInfo&) { changed = true; });
         levelSystem.Load(wanted);
-        if (!RunUntil(*engine, dt, BOOT_LIMIT_SECONDS,
-                      [&] { return levels.CurrentLevel() && levels.CurrentLevel() != old; }))
+        if (!RunUntil(*engine, dt, BOOT_LIMIT_SECONDS, [&] { return changed && levels.CurrentLevel(); }))
             return fail(fmt::format("level {} did not become live", options.level));
     }
     LevelInfo& level = *levels.CurrentLevel();
@@ -229,6 +234,12 @@ BattleOutcome RunBattle(const SimulateOptions& options) {
         Platform::BuildScope scope(*engine);
         Platform::GameObject& holder = engine->Scenes().ActiveScene().CreateGameObject("PlayerBot");
         playerBot = &Tessel::Bot::V3::BotV3Rig::AddBot(holder, PlayerType::First);
+        // The limit that spares the human player would make a bot playing that side spare itself.
+        if (const auto* v3 = dynamic_cast<const Tessel::Bot::V3::BotPresetV3*>(preset)) {
+            playerPreset = *v3;
+            playerPreset->SetAlivePlayerBuildingsLimit(-1);
+            preset = &*playerPreset;
+        }
         playerBot->SetPreset(preset);
     }
     if (playerBot) playerBot->SetBuildings(buildings);
@@ -248,6 +259,7 @@ BattleOutcome RunBattle(const SimulateOptions& options) {
     if (!RunUntil(*engine, dt, BOOT_LIMIT_SECONDS, [&] { return controller.IsBattleRunning(); }))
         return fail("the battle did not start");
     running = true;
+    engine->Service<Platform::TaskPool>().SetWorkerCount(options.workers == 0 ? -1 : options.workers);
     if (playerBot) playerBot->Initialize();
     for (const Tessel::Bot::BaseBot* bot : initializator->Bots())
         if (forces.IsAlive(bot->Owner())) outcome.preset = bot->PresetName();

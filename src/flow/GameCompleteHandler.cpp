@@ -24,8 +24,7 @@ void GameCompleteHandler::Update() {
     // Only the first outcome that holds is raised: when the last bot and the
     // player fall in the same frame, ending the battle twice (a win and a loss,
     // with both sets of counters) would corrupt the progress.
-    auto running = [this] { return _gameplayController->IsGameStarted() && !_gameplayController->IsTutorial(); };
-    if (!running()) return;
+    if (!_gameplayController->IsBattleRunning() || _gameplayController->IsTutorial()) return;
     if (KeyPressed(WIN_KEY)) return Win();
     if (KeyPressed(LOSE_KEY)) return Lose();
     if (!_forcesBalance->IsAnyBotAlive()) return Win();

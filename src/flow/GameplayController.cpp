@@ -1,6 +1,5 @@
 #include "flow/GameplayController.h"
 
-#include <cfenv>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -17,6 +16,8 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
+#include "services/ads/Advertisement.h"
+#include "services/analytics/Analytic.h"
 #include "services/analytics/AnalyticsCatalogue.h"
 #include "services/analytics/IAnalytics.h"
 #include "skins/Skin.h"
@@ -41,6 +42,7 @@ void GameplayController::Inject(Platform::Container& container) {
     _skinSystem = container.Resolve<Tessel::SkinSystem::SkinSystem>();
     _forcesBalance = container.Require<ForcesBalance>(name);
     _analytics = container.Resolve<IAnalytics>();
+    _advertisement = container.Resolve<Tessel::Advertisement::Advertisement>();
     _preferences = container.Resolve<Platform::Preferences>();
 }
 
@@ -67,8 +69,10 @@ Platform::Routine GameplayController::LaunchRoutine() {
     RegisterHandlers();
     _startVolume = Audio().BusVolume(_bus);
     co_await Platform::WaitUntil{[] { return LevelController::IsFirstLoaded(); }};
-    // FIXME: wait for the advertising facade and show the "game_launch" banner
-    // once the advertising service exists.
+    if (_advertisement) {
+        co_await Platform::WaitUntil{[this] { return _advertisement->IsInitialized(); }};
+        _advertisement->ShowBanner("game_launch");
+    }
     if (IsGameStartedButNotCompleted()) {
         // The stored parameters describe the battle the app was closed in.
         SendAnalytic(0);
@@ -152,9 +156,7 @@ void GameplayController::AppendSkinParameters(IAnalytics::Parameters& parameters
     parameters.emplace_back(AnalyticsKeys::SKIN_COLOR, color);
 }
 
-void GameplayController::FlushAnalytics() {
-    // FIXME: force the analytics buffer out once the sink interface offers it.
-}
+void GameplayController::FlushAnalytics() { Analytic::SendBufferForce(); }
 
 void GameplayController::SaveEvents(const std::string& result) {
     _wasAnalyticSavedButNotSent = true;

@@ -31,6 +31,9 @@ class Preferences;
 namespace Tessel::SkinSystem {
 class SkinSystem;
 }
+namespace Tessel::Advertisement {
+class Advertisement;
+}
 
 class GameplayController : public Platform::Component,
                            public IBattleState,
@@ -140,6 +143,8 @@ private:
     Tessel::SkinSystem::SkinSystem* _skinSystem = nullptr;
     ForcesBalance* _forcesBalance = nullptr;
     IAnalytics* _analytics = nullptr;
+    // Optional: without an advertising service there is no banner to wait for.
+    Tessel::Advertisement::Advertisement* _advertisement = nullptr;
     Platform::Preferences* _preferences = nullptr;
 
     double _startLevelTimestamp = 0;

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "battlefield/Building.h"
+#include "battlefield/BuildingArt.h"
 #include "battlefield/BuildingVisualState.h"
 #include "battlefield/Fighter.h"
 #include "battlefield/PathHolder.h"
@@ -54,6 +55,7 @@ Building& AddBuilding(Platform::GameObject& object, const BuildingRecord& record
     building.SetHighlights(&selection, &aim);
     building.SetServices(&balance, nullptr);
     if (record.kind == BuildingKind::Tower) AddTower(object, record);
+    BuildingArt::Dress(object, record.kind == BuildingKind::Tower, record.level);
     return building;
 }
 

@@ -49,8 +49,10 @@ std::string Describe(BattleHarness& h) {
 ::testing::AssertionResult PlayToWin(BattleHarness& h) {
     h.Send("P0", "L0");
     if (!h.RunUntil([&] { return Owned(h, "L0"); }, 20)) return ::testing::AssertionFailure() << Describe(h);
-    h.Send("P0", "R0");
+    h.Run(3);  // the rest of the wave arrives
+    h.Send("L0", "R0");
     if (!h.RunUntil([&] { return Owned(h, "R0"); }, 20)) return ::testing::AssertionFailure() << Describe(h);
+    h.Run(3);
     const bool ended = h.RunUntil(
         [&] {
             if (!h.Controller().IsBattleRunning()) return true;
@@ -224,6 +226,19 @@ TEST(GameplayControllerBattle, EndsExactlyOnce) {
         EXPECT_LE(h.Prefs().GetInt("current_stage", 0), 1);
         EXPECT_LE(h.Analytics().Named("level_finish").size(), 1u);
     }
+}
+
+TEST(GameplayControllerBattle, SecondStartedDuringTheDelayCountsOneTry) {
+    BattleHarness h(DuelLevels());
+    h.Boot();
+    h.Dispatcher().Raise("Started");
+    h.Run(0.25f);
+    ASSERT_TRUE(h.StartBattle());
+    h.Dispatcher().Raise("Started");
+    h.Run(1.0f);
+    EXPECT_EQ(h.Count("GameStarted"), 1);
+    EXPECT_EQ(h.Analytics().Named("level_start").size(), 1u);
+    EXPECT_EQ(h.Prefs().GetInt("absolute-try-num"), 2);
 }
 
 TEST(GameplayControllerBattle, LastStageWinAdvancesTheLevelAndWrapsTheLoop) {

@@ -22,7 +22,10 @@ BotV3::BotV3(PlayerType owner) : _owner(owner), _decisionRoutine(*this, [this] {
 
 void BotV3::Awake() {
     _logic = GetGameObject().GetComponent<BotCalculationLogicV3>();
-    if (!_logic) Platform::Log::Error(COMPONENT, "No BotCalculationLogicV3 on the bot's object");
+    if (!_logic)
+        Platform::Log::Error(COMPONENT, "No BotCalculationLogicV3 on the bot's object");
+    else if (_preset)
+        _logic->SetPreset(_preset);
 }
 
 std::string BotV3::PresetName() const { return _preset ? _preset->Name() : "Unknown"; }

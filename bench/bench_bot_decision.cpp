@@ -1,0 +1,143 @@
+// One bot decision on a crowded stage: 30 buildings of eight sides and neutrals,
+// 200 groups on the move. Times the whole decision as the bot makes it (snapshot
+// of the live buildings, path and growth tables, candidates, prediction of every
+// candidate, scoring, choice) and reports the median and p99 of one decision and
+// the candidates evaluated per second. A second case turns group collisions on,
+// the costly part of the prediction.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "battlefield/Building.h"
+#include "battlefield/FighterGroupsSystem.h"
+#include "battlefield/IBattleState.h"
+#include "battlefield/IPopulationBalance.h"
+#include "battlefield/PathHolder.h"
+#include "battlefield/Population.h"
+#include "battlefield/Spawner.h"
+#include "bots/v3/BotScoring.h"
+#include "bots/v3/CommandsGenerator.h"
+#include "bots/v3/WorldSnapshot.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+
+namespace {
+
+using namespace Tessel::Bot::V3;
+
+constexpr int BUILDINGS = 30;
+constexpr int SIDES = 8;  // First to Eighth, three buildings each; the rest neutral
+constexpr int GROUPS = 200;
+
+struct Balance : IPopulationBalance {
+    float GetStartPopulation(PlayerType) override { return 25.0f; }
+    float GetPopulationRate(PlayerType) override { return 1.0f; }
+    float GetBuildingPopulationLimit(PlayerType) override { return 60.0f; }
+};
+struct Running : IBattleState {
+    bool IsGameStarted() const override { return true; }
+    bool IsTutorial() const override { return false; }
+};
+
+class Stage {
+public:
+    Stage() : _random(99) {
+        Platform::Log::SetConsoleLevel(Platform::LogLevel::Error);
+        _engine.GetContainer().Bind<IBattleState>(_running);
+        _engine.GetContainer().Bind<IPopulationBalance>(_balance);
+        for (int i = 0; i < BUILDINGS; ++i) {
+            Platform::BuildScope scope(_engine);
+            auto& object = _engine.CreateGameObject("Building");
+            // A 5 x 6 grid over a 10 x 16 field.
+            object.GetTransform().SetPosition(glm::vec3(-4.0f + 2.0f * (i % 5), -7.5f + 3.0f * (i / 5), 0.0f));
+            object.AddComponent<Population>();
+            object.AddComponent<Spawner>();
+            object.AddComponent<PathHolder>();
+            const PlayerType owner = i < SIDES * 3 ? static_cast<PlayerType>(1 + i % SIDES) : PlayerType::Neutral;
+            _buildings.push_back(&object.AddComponent<Building>(owner));
+        }
+        for (Building* building : _buildings) building->GetPathHolder()->GeneratePathCache(_buildings);
+        _engine.Tick(0.0f);
+        for (std::size_t i = 0; i < _buildings.size(); ++i)
+            _buildings[i]->GetPopulation()->SetCurrentPopulation(_random.Range(10, 50));
+        _world = StaticWorld::Build(_buildings);
+        MakeGroups();
+    }
+    ~Stage() { FighterGroupsSystem::Clear(); }
+
+    // The live snapshot plus the moving groups (as the snapshot would give them).
+    State Snapshot() const {
+        State live = WorldSnapshot::GenerateStartState(_buildings, _engine.GetTime().GameTime());
+        std::vector<GroupModel> groups = _groups;
+        return State(live.CopyBuildings(), std::move(groups), 0);
+    }
+    const std::vector<Building*>& Buildings() const { return _buildings; }
+
+private:
+    void MakeGroups() {
+        while (static_cast<int>(_groups.size()) < GROUPS) {
+            const int from = _random.Range(0, BUILDINGS), to = _random.Range(0, BUILDINGS);
+            if (from == to) continue;
+            GroupModel group;
+            group.Owner = _buildings[static_cast<std::size_t>(from)]->Owner();
+            group.Speed = 3;
+            group.Amount = static_cast<float>(_random.Range(5, 31));
+            group.Path = _world->GetPath(from, to);
+            group.Source = from;
+            group.Target = to;
+            group.Init(-1, 0, 0.25f, 0.5f);
+            group.AccumPath(_random.Range(0.0f, group.MaxLen()));
+            _groups.push_back(std::move(group));
+        }
+    }
+
+    Platform::Engine _engine;
+    Balance _balance;
+    Running _running;
+    Platform::Random _random;
+    std::vector<Building*> _buildings;
+    std::shared_ptr<const StaticWorld> _world;
+    std::vector<GroupModel> _groups;
+};
+
+double Percentile(std::vector<double> values, double share) {
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(share * static_cast<double>(values.size())))];
+}
+
+// Arg: group collisions (0 off, 1 on).
+void BM_BotDecision(benchmark::State& state) {
+    Stage stage;
+    BotPresetV3 preset("Bench");
+    preset.SetIsConsiderGroupToGroupIntersection(state.range(0) != 0);
+    Platform::Random random(5);
+    std::vector<double> milliseconds;
+    double candidates = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const State snapshot = stage.Snapshot();
+        const BotScoring scoring(BotPrediction(PlayerType::Second, preset, StaticWorld::Build(stage.Buildings())));
+        std::vector<Command> commands =
+            CommandsGenerator::GeneratePossibleCommands(snapshot, PlayerType::Second, stage.Buildings(), preset);
+        std::vector<BotScoring::ScoredCommand> scores = scoring.ScoreAll(snapshot, commands);
+        BotScoring::SortByScore(scores);
+        benchmark::DoNotOptimize(BotScoring::PickRank(static_cast<int>(scores.size()), preset.CommandInDecisionOrder(), random));
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(elapsed);
+        milliseconds.push_back(elapsed * 1e3);
+        candidates += static_cast<double>(commands.size());
+    }
+    state.counters["median_ms"] = Percentile(milliseconds, 0.5);
+    state.counters["p99_ms"] = Percentile(milliseconds, 0.99);
+    state.counters["candidates"] = candidates / static_cast<double>(state.iterations());
+    state.counters["candidates_per_s"] = benchmark::Counter(candidates, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BotDecision)->ArgName("collisions")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

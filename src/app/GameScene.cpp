@@ -1,0 +1,116 @@
+#include "app/GameScene.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "battlefield/BuildingVisualState.h"
+#include "battlefield/DrawLayers.h"
+#include "battlefield/Fighter.h"
+#include "battlefield/FighterView.h"
+#include "flow/LevelController.h"
+#include "flow/LevelInfo.h"
+#include "flow/SimpleTutorial.h"
+#include "platform/Camera.h"
+#include "platform/Container.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Renderer.h"
+#include "platform/Scene.h"
+#include "platform/Transform.h"
+
+namespace {
+constexpr float REFERENCE_ASPECT = 540.0f / 960.0f;
+constexpr glm::vec4 LABEL_COLOR{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr glm::vec4 LABEL_SHADOW{0.0f, 0.0f, 0.0f, 0.55f};
+constexpr glm::vec4 SHOT_COLOR{1.0f, 0.95f, 0.75f, 1.0f};
+constexpr float SHADOW_OFFSET = 0.04f;  // units of label height
+}  // namespace
+
+Platform::Camera& GameScene::Install(Platform::Scene& scene) {
+    Platform::Engine& engine = scene.GetEngine();
+    Platform::BuildScope build(engine);
+    Platform::GameObject& cameraObject = scene.CreateGameObject("MainCamera");
+    cameraObject.GetTransform().SetLocalPosition({0.0f, 0.0f, -10.0f});
+    Platform::Camera& camera = cameraObject.AddComponent<Platform::Camera>();
+    GameScene& pass = scene.CreateGameObject("GameScene").AddComponent<GameScene>();
+    pass.SetCamera(&camera);
+    scene.CreateGameObject("FighterView").AddComponent<FighterView>();
+    // The hand helps only on the very first level.
+    scene.CreateGameObject("SimpleTutorial").AddComponent<SimpleTutorial>().SetShowUpToLevel(1);
+    engine.Service<Platform::RendererService>().Get().SetCamera(&camera);
+    return camera;
+}
+
+void GameScene::Inject(Platform::Container& container) {
+    if (!_levels) _levels = container.Resolve<LevelController>();
+}
+
+void GameScene::OnEnable() {
+    Platform::Engine& engine = GetEngine();
+    _render.Reset(engine.Phase(Platform::FramePhase::Render),
+                  [this, &engine] { Draw(engine.Service<Platform::RendererService>().Get()); });
+    if (_levels) {
+        _levelChanged.Reset(_levels->LevelChanged(), [this](LevelInfo& level) { FrameLevel(level); });
+        if (LevelInfo* level = _levels->CurrentLevel()) FrameLevel(*level);
+    }
+}
+
+void GameScene::OnDisable() {
+    _render.Release();
+    _levelChanged.Release();
+}
+
+void GameScene::OnDestroy() {
+    // The renderer outlives the scene; it must not keep a camera that is gone.
+    if (auto* service = GetEngine().FindService<Platform::RendererService>())
+        if (service->Get().GetCamera() == _camera) service->Get().SetCamera(nullptr);
+}
+
+void GameScene::FrameLevel(const LevelInfo& level) {
+    if (!_camera) return;
+    const auto& settings = level.CurrentCameraSettings();
+    const glm::vec2 viewport = _camera->ViewportSize();
+    const float aspect = viewport.y > 0.0f ? viewport.x / viewport.y : REFERENCE_ASPECT;
+    float size = settings.Size;
+    if (aspect < REFERENCE_ASPECT) size *= REFERENCE_ASPECT / aspect;
+    _camera->SetOrthographicSize(std::max(size, 0.1f));
+    _camera->GetTransform().SetLocalPosition({settings.Position.x, settings.Position.y, -10.0f});
+}
+
+void GameScene::Draw(Platform::Renderer& renderer) const {
+    if (!_levels) return;
+    if (LevelInfo* level = _levels->CurrentLevel()) DrawObject(level->GetGameObject(), renderer);
+}
+
+void GameScene::DrawObject(const Platform::GameObject& object, Platform::Renderer& renderer) const {
+    if (!object.ActiveInHierarchy() || object.IsDestroying()) return;
+    if (object.GetComponent<Fighter>()) return;
+    const Platform::Transform& transform = object.GetTransform();
+    for (const auto& component : object.Components()) {
+        if (!component->Enabled()) continue;
+        if (const auto* sprite = dynamic_cast<const BattlefieldSprite*>(component.get())) {
+            if (sprite->Sprite().empty() || sprite->Alpha() <= 0.0f) continue;
+            const glm::vec3 scale = transform.LossyScale();
+            renderer.DrawSprite(sprite->Sprite(), glm::vec2(transform.Position()), sprite->Size() * glm::vec2(scale),
+                                sprite->Color(), transform.EulerZ(),
+                                Platform::DrawOrder{sprite->SortingOrder(), 0, Platform::DrawSpace::World});
+        } else if (const auto* label = dynamic_cast<const BattlefieldLabel*>(component.get())) {
+            if (label->Text().empty()) continue;
+            const float height = LABEL_HEIGHT * std::abs(transform.LossyScale().y);
+            const glm::vec2 at(transform.Position());
+            const glm::vec2 shadow = at + glm::vec2(SHADOW_OFFSET, -SHADOW_OFFSET) * height * 2.0f;
+            renderer.DrawText(label->Text(), shadow, height, LABEL_SHADOW, Platform::TextAlign::Center, true,
+                              Platform::DrawOrder{DrawLayers::LABEL, 0, Platform::DrawSpace::World});
+            renderer.DrawText(label->Text(), at, height, LABEL_COLOR, Platform::TextAlign::Center, true,
+                              Platform::DrawOrder{DrawLayers::LABEL, 1, Platform::DrawSpace::World});
+        } else if (const auto* line = dynamic_cast<const BattlefieldLine*>(component.get())) {
+            if (line->PositionCount() < 2) continue;
+            std::vector<glm::vec2> points;
+            points.reserve(static_cast<size_t>(line->PositionCount()));
+            for (int i = 0; i < line->PositionCount(); ++i) points.emplace_back(line->GetPosition(i));
+            renderer.DrawPolyline(points, SHOT_WIDTH * line->WidthMultiplier(), SHOT_COLOR, false,
+                                  Platform::DrawOrder{DrawLayers::SHOT, 0, Platform::DrawSpace::World});
+        }
+    }
+    for (const Platform::Transform* child : transform.Children()) DrawObject(child->GetGameObject(), renderer);
+}

@@ -1,0 +1,112 @@
+#include "control/CameraController_v2.h"
+
+#include <algorithm>
+
+#include "control/Camera2DScaler.h"
+#include "flow/GameplayController.h"
+#include "flow/LevelController.h"
+#include "flow/LevelInfo.h"
+#include "flow/Stage.h"
+#include "platform/Camera.h"
+#include "platform/Container.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Transform.h"
+#include "platform/Tween.h"
+
+CameraController_v2::CameraController_v2(const CameraSettings& defaultSettings, float cameraMoveTime)
+    : _defaultSettings(defaultSettings), _cameraMoveTime(std::max(0.0f, cameraMoveTime)) {
+    SetTicks(false, true);
+}
+
+void CameraController_v2::Inject(Platform::Container& container) {
+    if (!_levelController) _levelController = container.Resolve<LevelController>();
+    if (!_camera2DScaler) _camera2DScaler = container.Resolve<Camera2DScaler>();
+    if (!_gameStarted && !_gameStopped)
+        if (auto* gameplay = container.Resolve<GameplayController>()) {
+            _gameStarted = &gameplay->GameStarted();
+            _gameStopped = &gameplay->GameStopped();
+        }
+}
+
+void CameraController_v2::Awake() {
+    _cam = GetComponent<Platform::Camera>();
+    if (!_cam) Platform::Log::Error(ClassName(), "no camera on " + GetGameObject().Name() + "; framing is skipped");
+    if (!_camera2DScaler) _camera2DScaler = GetComponent<Camera2DScaler>();
+    if (_levelController)
+        _levelChanged.Reset(_levelController->LevelChanged(), [this](LevelInfo& level) { OnLevelChanged(level); });
+    if (_gameStarted) _started.Reset(*_gameStarted, [this] { OnGameStarted(); });
+    if (_gameStopped) _stopped.Reset(*_gameStopped, [this](StopType) { OnGameStopped(); });
+    ApplyCameraSettings(_defaultSettings, true, true);
+}
+
+void CameraController_v2::OnDestroy() {
+    _levelChanged.Release();
+    _started.Release();
+    _stopped.Release();
+    KillTweens();
+}
+
+void CameraController_v2::KillTweens() {
+    auto& tweens = GetEngine().Service<Platform::TweenManager>();
+    tweens.Kill(&GetTransform());
+    tweens.Kill(this);
+}
+
+void CameraController_v2::OnLevelChanged(LevelInfo& level) {
+    ApplyCameraSettings(level.CurrentCameraSettings(), false, true);
+}
+
+void CameraController_v2::OnGameStarted() {
+    LevelInfo* level = _levelController ? _levelController->CurrentLevel() : nullptr;
+    Stage* stage = level ? level->CurrentStage() : nullptr;
+    if (!stage) {
+        Platform::Log::Warning(ClassName(), "battle started without a current stage; the framing stays");
+        return;
+    }
+    ApplyCameraSettings(stage->CurrentCameraSettings(), false, false);
+}
+
+void CameraController_v2::OnGameStopped() {
+    LevelInfo* level = _levelController ? _levelController->CurrentLevel() : nullptr;
+    ApplyCameraSettings(level ? level->CurrentCameraSettings() : _defaultSettings, false, true);
+}
+
+float CameraController_v2::SizeFor(const CameraSettings& settings, bool isRelativeScale) {
+    if (!isRelativeScale && !settings.UseRelativeSize) return settings.Size;
+    if (!_camera2DScaler) return settings.Size;  // nothing to adapt with: the designed size
+    const float relative = _camera2DScaler->GetRelativeScale(settings.Size);
+    if (!settings.UseRelativeSize) return relative;
+    return std::clamp(relative, settings.MinSize, std::max(settings.MinSize, settings.MaxSize));
+}
+
+void CameraController_v2::ApplyCameraSettings(const CameraSettings& settings, bool isInstant, bool isRelativeScale) {
+    if (!_cam) return;
+    KillTweens();
+    _applied = settings;
+    _appliedRelative = isRelativeScale;
+    _appliedAspect = _cam->Aspect();
+    const float size = SizeFor(settings, isRelativeScale);
+    Platform::Transform& transform = GetTransform();
+    if (isInstant || _cameraMoveTime <= 0.0f) {
+        transform.SetPosition(settings.Position);
+        _cam->SetOrthographicSize(size);
+        return;
+    }
+    auto& tweens = GetEngine().Service<Platform::TweenManager>();
+    tweens.Move(transform, settings.Position, _cameraMoveTime);
+    Platform::Camera* camera = _cam;
+    tweens.To<float>([camera] { return camera->OrthographicSize(); },
+                     [camera](float value) { camera->SetOrthographicSize(value); }, size, _cameraMoveTime)
+        .SetTag(this)
+        .SetLink(*this);
+}
+
+void CameraController_v2::LateUpdate() {
+    if (!_cam || _cam->Aspect() == _appliedAspect) return;
+    // The window changed shape: the framing's size is worked out again, at once.
+    _appliedAspect = _cam->Aspect();
+    GetEngine().Service<Platform::TweenManager>().Kill(this);
+    _cam->SetOrthographicSize(SizeFor(_applied, _appliedRelative));
+}

@@ -1,0 +1,91 @@
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/GameApp.h"
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<SDL_Color> colors;
+
+    explicit Pixels(const std::filesystem::path& file) {
+        SDL_Surface* loaded = IMG_Load(file.string().c_str());
+        if (!loaded) return;
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        if (!rgba) return;
+        width = rgba->w;
+        height = rgba->h;
+        for (int y = 0; y < height; ++y) {
+            const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+            for (int x = 0; x < width; ++x) colors.push_back({row[4 * x], row[4 * x + 1], row[4 * x + 2], 255});
+        }
+        SDL_FreeSurface(rgba);
+    }
+
+    // Pixels within `tolerance` of 0xRRGGBB on every channel.
+    int Count(std::uint32_t rgb, int tolerance = 24) const {
+        int count = 0;
+        for (const SDL_Color& c : colors)
+            if (std::abs(c.r - int(rgb >> 16 & 0xff)) <= tolerance && std::abs(c.g - int(rgb >> 8 & 0xff)) <= tolerance &&
+                std::abs(c.b - int(rgb & 0xff)) <= tolerance)
+                ++count;
+        return count;
+    }
+};
+
+class ScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _dir = std::filesystem::temp_directory_path() / ("tessel-shots-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(_dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(_dir); }
+
+    std::filesystem::path Shoot(const std::string& name, int frames) {
+        App::GameOptions options;
+        options.frames = frames;
+        options.level = 1;
+        options.seed = 5;
+        options.seeded = true;
+        options.screenshot = (_dir / name).string();
+        EXPECT_EQ(App::RunGame(options), 0);
+        return _dir / name;
+    }
+
+    std::filesystem::path _dir;
+};
+
+TEST_F(ScreenshotTest, BattleShotShowsTheSidesColoursAndRepeatsExactly) {
+    const auto first = Shoot("battle.png", 300);
+    const Pixels image(first);
+    ASSERT_EQ(image.width, 540);
+    ASSERT_EQ(image.height, 960);
+    std::set<std::uint32_t> distinct;
+    for (const SDL_Color& c : image.colors) distinct.insert(c.r << 16 | c.g << 8 | c.b);
+    EXPECT_GT(distinct.size(), 50u) << "the image is blank";
+    // The player's blue and the first bot's vermillion (shipped palettes) both show.
+    EXPECT_GT(image.Count(0x0072B2) + image.Count(0x005685), 500);
+    EXPECT_GT(image.Count(0xD55E00) + image.Count(0xA04600), 500);
+
+    const auto second = Shoot("again.png", 300);
+    EXPECT_EQ(ReadAll(first), ReadAll(second)) << "the same flags gave another image";
+}
+
+}  // namespace

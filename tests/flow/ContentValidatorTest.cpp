@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "flow/ContentValidator.h"
+#include "platform/AssetCatalogue.h"
+#include "progression/TempPrefsDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+std::string Joined(const std::vector<std::string>& problems) {
+    std::string text;
+    for (const std::string& problem : problems) text += problem + "\n";
+    return text;
+}
+
+TEST(ContentValidatorTest, ShippedContentIsValid) {
+    const std::vector<std::string> problems = ContentValidator(Platform::AssetCatalogue::ContentRoot()).Validate();
+    EXPECT_TRUE(problems.empty()) << Joined(problems);
+}
+
+// Each case breaks one thing in a copy of the shipped content and names the line it must produce.
+class ContentValidatorBrokenCopyTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        root = dir.Path() / "content";
+        fs::copy(Platform::AssetCatalogue::ContentRoot(), root, fs::copy_options::recursive);
+    }
+    Json Read(const std::string& reference) {
+        std::ifstream stream(root / reference);
+        return Json::parse(stream);
+    }
+    void Write(const std::string& reference, const Json& value) { std::ofstream(root / reference) << value.dump(2); }
+    void Edit(const std::string& reference, const std::function<void(Json&)>& change) {
+        Json value = Read(reference);
+        change(value);
+        Write(reference, value);
+    }
+
+    TempPrefsDir dir;
+    fs::path root;
+};
+
+TEST_F(ContentValidatorBrokenCopyTest, EachProblemIsReportedWithFileAndField) {
+    struct Case {
+        const char* name;
+        std::function<void(ContentValidatorBrokenCopyTest&)> breakIt;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"building outside the field",
+         [](ContentValidatorBrokenCopyTest& t) {
+             t.Edit("levels/level_02.json", [](Json& j) { j["stages"][0]["buildings"][0]["position"] = {7, 0}; });
+         },
+         "levels/level_02.json: stages[0].buildings[0].position: (7, 0) is outside the field of 10 x 16"},
+        {"spawn point without a building",
+         [](ContentValidatorBrokenCopyTest& t) {
+             t.Edit("levels/level_03.json", [](Json& j) { j["stages"][1]["spawns"][1]["building"] = "nowhere"; });
+         },
+         "levels/level_03.json: stages[1].spawns[1].building: no building \"nowhere\" in this stage"},
+        {"stage without a player building",
+         [](ContentValidatorBrokenCopyTest& t) {
+             t.Edit("levels/level_04.json", [](Json& j) { j["stages"][0]["spawns"].erase(0); });
+         },
+         "levels/level_04.json: stages[0].spawns: needs exactly one Player spawn point, has 0"},
+        {"negative number",
+         [](ContentValidatorBrokenCopyTest& t) {
+             t.Edit("levels/level_05.json", [](Json& j) { j["stages"][0]["buildings"][3]["startPopulation"] = -2; });
+         },
+         "levels/level_05.json: stages[0].buildings[3].startPopulation: -2 is below 0"},
+        {"unknown number",
+         [](ContentValidatorBrokenCopyTest& t) {
+             t.Edit("levels/level_06.json", [](Json& j) { j["stages"][0]["buildings"][1]["scale"] = "big"; });
+         },
+         "levels/level_06.json: stages[0].buildings[1].scale: \"big\" is not a number"},
+        {"duplicate building id",
+         [](ContentValidatorBrokenCopyTest& t) {
+             t.Edit("levels/level_07.json", [](Json& j) { j["stages"][0]["buildings"][2]["id"] = "b1"; });
+         },
+         "levels/level_07.json: stages[0].buildings[2].id: duplicate id \"b1\""},
+        {"duplicate level id in the list",
+         [](ContentValidatorBrokenCopyTest& t) { t.Edit("levels/list.json", [](Json& j) { j["levels"][1]["id"] = "level_01"; }); },
+         "levels/list.json: levels[1].id: duplicate id \"level_01\""},
+        {"level file the list names is missing",
+         [](ContentValidatorBrokenCopyTest& t) { fs::remove(t.root / "levels/level_09.json"); },
+         "levels/level_09.json: (file): not found"},
+        {"malformed level file",
+         [](ContentValidatorBrokenCopyTest& t) { std::ofstream(t.root / "levels/level_10.json") << "{ \"stages\": [ "; },
+         "levels/level_10.json: (file): malformed JSON"},
+        {"unknown default skin id",
+         [](ContentValidatorBrokenCopyTest& t) {
+             t.Edit("skins/catalogue.json", [](Json& j) { j["defaults"][0] = "no_such_skin"; });
+         },
+         "skins/catalogue.json: defaults[0]: unknown skin id 'no_such_skin'"},
+        {"skin sprite that does not exist",
+         [](ContentValidatorBrokenCopyTest& t) {
+             t.Edit("skins/catalogue.json", [](Json& j) {
+                 for (Json& skin : j["skins"])
+                     if (skin.contains("sprite")) {
+                         skin["sprite"] = "skins/sprites/missing.svg";
+                         break;
+                     }
+             });
+         },
+         "sprite: no file \"skins/sprites/missing.svg\""},
+        {"malformed balance", [](ContentValidatorBrokenCopyTest& t) { std::ofstream(t.root / "balance/meta.json") << "[1,"; },
+         "balance/meta.json: (file): malformed JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root);
+        fs::copy(Platform::AssetCatalogue::ContentRoot(), root, fs::copy_options::recursive);
+        c.breakIt(*this);
+        const std::string problems = Joined(ContentValidator(root).Validate());
+        EXPECT_NE(problems.find(c.expected), std::string::npos) << problems;
+    }
+}
+
+TEST_F(ContentValidatorBrokenCopyTest, AMissingContentFolderIsOneProblem) {
+    const std::vector<std::string> problems = ContentValidator(root / "absent").Validate();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("not found"), std::string::npos);
+}
+
+}  // namespace
