@@ -21,9 +21,9 @@
 namespace {
 constexpr float REFERENCE_ASPECT = 540.0f / 960.0f;
 constexpr glm::vec4 LABEL_COLOR{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr glm::vec4 LABEL_SHADOW{0.0f, 0.0f, 0.0f, 0.55f};
+constexpr glm::vec4 LABEL_SHADOW{0.05f, 0.06f, 0.1f, 0.9f};
 constexpr glm::vec4 SHOT_COLOR{1.0f, 0.95f, 0.75f, 1.0f};
-constexpr float SHADOW_OFFSET = 0.04f;  // units of label height
+constexpr float SHADOW_OFFSET = 0.06f;  // units of label height
 }  // namespace
 
 Platform::Camera& GameScene::Install(Platform::Scene& scene) {
@@ -98,9 +98,12 @@ void GameScene::DrawObject(const Platform::GameObject& object, Platform::Rendere
             if (label->Text().empty()) continue;
             const float height = LABEL_HEIGHT * std::abs(transform.LossyScale().y);
             const glm::vec2 at(transform.Position());
-            const glm::vec2 shadow = at + glm::vec2(SHADOW_OFFSET, -SHADOW_OFFSET) * height * 2.0f;
-            renderer.DrawText(label->Text(), shadow, height, LABEL_SHADOW, Platform::TextAlign::Center, true,
-                              Platform::DrawOrder{DrawLayers::LABEL, 0, Platform::DrawSpace::World});
+            // A dark outline keeps white numbers legible on pale (neutral) bodies too.
+            const float offset = SHADOW_OFFSET * height;
+            for (const glm::vec2 direction : {glm::vec2(1, 1), glm::vec2(-1, 1), glm::vec2(1, -1), glm::vec2(-1, -1)})
+                renderer.DrawText(label->Text(), at + direction * offset, height, LABEL_SHADOW,
+                                  Platform::TextAlign::Center, true,
+                                  Platform::DrawOrder{DrawLayers::LABEL, 0, Platform::DrawSpace::World});
             renderer.DrawText(label->Text(), at, height, LABEL_COLOR, Platform::TextAlign::Center, true,
                               Platform::DrawOrder{DrawLayers::LABEL, 1, Platform::DrawSpace::World});
         } else if (const auto* line = dynamic_cast<const BattlefieldLine*>(component.get())) {

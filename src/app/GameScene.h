@@ -23,7 +23,7 @@ class Scene;
 class GameScene : public Platform::Component {
 public:
     // Population numbers, in units of the building's scale.
-    static constexpr float LABEL_HEIGHT = 0.5f;
+    static constexpr float LABEL_HEIGHT = 0.6f;
     static constexpr float SHOT_WIDTH = 0.04f;
 
     GameScene() { SetTicks(false, false); }

@@ -59,7 +59,7 @@ std::vector<Building*> InputManager::ActiveSources() const {
 }
 
 void InputManager::Update() {
-    if (!_gameplayController || !_gameplayController->IsGameStarted()) return;
+    if (!_gameplayController || (!_gameplayController->IsGameStarted() && !_gameplayController->IsTutorial())) return;
     const auto& fingers = GetEngine().Service<Platform::Touch>().Fingers();
     if (fingers.empty()) return;
     const Platform::Finger& finger = fingers.front();

@@ -13,6 +13,7 @@
 #include "flow/LevelContent.h"
 #include "flow/LevelList.h"
 #include "platform/AssetCatalogue.h"
+#include "platform/ContentReader.h"
 #include "progression/MetaConfig.h"
 #include "progression/currency/CurrencyContent.h"
 #include "skins/SkinCatalogueAsset.h"
@@ -25,27 +26,28 @@ namespace fs = std::filesystem;
 // Reads `reference` under `root`; a missing or malformed file becomes a problem.
 std::optional<Json> ReadJson(const fs::path& root, const std::string& reference, std::vector<std::string>& problems,
                              bool required = true) {
+    Platform::ContentReader content(reference, problems);
     std::string unsafe;
     if (!Platform::AssetCatalogue::IsSafeReference(reference, unsafe)) {
-        problems.push_back(fmt::format("{}: (file): {}", reference, unsafe));
+        content.Problem("(file)", unsafe);
         return std::nullopt;
     }
     const fs::path file = root / reference;
     std::error_code code;
     if (!fs::is_regular_file(file, code)) {
-        if (required) problems.push_back(fmt::format("{}: (file): not found", reference));
+        if (required) content.Problem("(file)", "not found");
         return std::nullopt;
     }
     std::ifstream stream(file, std::ios::binary);
     std::stringstream text;
     text << stream.rdbuf();
     if (!stream && !stream.eof()) {
-        problems.push_back(fmt::format("{}: (file): cannot be read", reference));
+        content.Problem("(file)", "cannot be read");
         return std::nullopt;
     }
     Json parsed = Json::parse(text.str(), nullptr, false);
     if (parsed.is_discarded()) {
-        problems.push_back(fmt::format("{}: (file): malformed JSON", reference));
+        content.Problem("(file)", "malformed JSON");
         return std::nullopt;
     }
     return parsed;
@@ -79,13 +81,14 @@ std::vector<std::string> ContentValidator::Validate() const {
 void ContentValidator::ValidateLevels(std::vector<std::string>& problems) const {
     std::set<std::string> checked;
     if (std::optional<Json> list = ReadJson(_root, LEVEL_LIST_REFERENCE, problems)) {
+        Platform::ContentReader content(LEVEL_LIST_REFERENCE, problems);
         const LevelListSettings settings = ParseLevelList(*list, LEVEL_LIST_REFERENCE, problems);
-        if (settings.levels.empty()) problems.push_back(fmt::format("{}: levels: no playable level", LEVEL_LIST_REFERENCE));
+        if (settings.levels.empty()) content.Problem("levels", "no playable level");
         std::set<std::string> ids;
         for (size_t i = 0; i < settings.levels.size(); ++i) {
             const Level& level = settings.levels[i];
             if (!ids.insert(level.Id()).second)
-                problems.push_back(fmt::format("{}: levels[{}].id: duplicate id \"{}\"", LEVEL_LIST_REFERENCE, i, level.Id()));
+                content.Problem(fmt::format("levels[{}].id", i), fmt::format("duplicate id \"{}\"", level.Id()));
         }
         std::vector<Level> referenced = settings.levels;
         if (list->contains("debugLevel")) referenced.push_back(settings.debugLevel);
@@ -115,15 +118,17 @@ void ContentValidator::ValidateSkins(std::vector<std::string>& problems) const {
     SkinCatalogueAsset::FromJson(*catalogue, reference, problems);
     if (!catalogue->is_object() || !catalogue->contains("skins") || !(*catalogue)["skins"].is_array()) return;
     const Json& skins = (*catalogue)["skins"];
+    Platform::ContentReader content(reference, problems);
     for (size_t i = 0; i < skins.size(); ++i) {
         if (!skins[i].is_object() || !skins[i].contains("sprite") || !skins[i]["sprite"].is_string()) continue;
         const std::string sprite = skins[i]["sprite"].get<std::string>();
+        const std::string field = fmt::format("skins[{}].sprite", i);
         std::string unsafe;
         std::error_code code;
         if (!Platform::AssetCatalogue::IsSafeReference(sprite, unsafe))
-            problems.push_back(fmt::format("{}: skins[{}].sprite: {}", reference, i, unsafe));
+            content.Problem(field, unsafe);
         else if (!fs::is_regular_file(_root / sprite, code))
-            problems.push_back(fmt::format("{}: skins[{}].sprite: no file \"{}\"", reference, i, sprite));
+            content.Problem(field, fmt::format("no file \"{}\"", sprite));
     }
 }
 

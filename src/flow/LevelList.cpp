@@ -2,15 +2,12 @@
 
 #include <fmt/format.h>
 
+#include "platform/ContentReader.h"
+
 namespace {
 
-struct ListReader {
-    const std::string& file;
-    std::vector<std::string>& problems;
-
-    void Problem(const std::string& field, const std::string& message) {
-        problems.push_back(fmt::format("{}: {}: {}", file, field, message));
-    }
+struct ListReader : Platform::ContentReader {
+    using ContentReader::ContentReader;
 
     bool ReadLevel(const nlohmann::json& entry, const std::string& path, Level& out) {
         if (!entry.is_object()) {
@@ -22,13 +19,7 @@ struct ListReader {
             Problem(path + ".levelObjectRef", "expected the level object's reference as text");
             return false;
         }
-        std::string id = "empty";
-        if (entry.contains("id")) {
-            if (entry["id"].is_string())
-                id = entry["id"].get<std::string>();
-            else
-                Problem(path + ".id", "expected text; using \"empty\"");
-        }
+        std::string id = String(entry, "id", path + ".id", "expected text; using \"empty\"").value_or("empty");
         out = Level(std::move(id), entry["levelObjectRef"].get<std::string>());
         return true;
     }
@@ -56,42 +47,28 @@ LevelListSettings ParseLevelList(const nlohmann::json& root, const std::string& 
         if (settings.levels.empty()) reader.Problem("levels", "the list holds no usable level");
     }
 
-    if (root.contains("levelRepeating")) {
-        const auto& value = root["levelRepeating"];
-        const std::string name = value.is_string() ? value.get<std::string>() : "";
-        if (name == "Restart")
-            settings.levelRepeating = LevelRepeatingType::Restart;
-        else if (name == "Last")
-            settings.levelRepeating = LevelRepeatingType::Last;
-        else if (name == "Random")
-            settings.levelRepeating = LevelRepeatingType::Random;
-        else
-            reader.Problem("levelRepeating", "expected Restart, Last or Random; using Restart");
-    }
-    if (root.contains("levelNumRepeating")) {
-        const auto& value = root["levelNumRepeating"];
-        const std::string name = value.is_string() ? value.get<std::string>() : "";
-        if (name == "Restart")
-            settings.levelNumRepeating = LevelNumRepeatingType::Restart;
-        else if (name == "Count")
-            settings.levelNumRepeating = LevelNumRepeatingType::Count;
-        else
-            reader.Problem("levelNumRepeating", "expected Restart or Count; using Count");
-    }
-    if (root.contains("repeatLast")) {
-        const auto& value = root["repeatLast"];
-        if (!value.is_number_integer() || value.get<long long>() < 1 || value.get<long long>() > 100000)
-            reader.Problem("repeatLast", fmt::format("expected a whole number of at least 1; using {}",
-                                                     settings.repeatLast));
-        else
-            settings.repeatLast = value.get<int>();
-    }
-    if (root.contains("isDebugEnabled")) {
-        if (root["isDebugEnabled"].is_boolean())
-            settings.isDebugEnabled = root["isDebugEnabled"].get<bool>();
-        else
-            reader.Problem("isDebugEnabled", "expected true or false; using false");
-    }
+    settings.levelRepeating =
+        reader
+            .Choice<LevelRepeatingType>(root, "levelRepeating", "levelRepeating",
+                                        {{"Restart", LevelRepeatingType::Restart},
+                                         {"Last", LevelRepeatingType::Last},
+                                         {"Random", LevelRepeatingType::Random}},
+                                        "expected Restart, Last or Random; using Restart")
+            .value_or(settings.levelRepeating);
+    settings.levelNumRepeating =
+        reader
+            .Choice<LevelNumRepeatingType>(root, "levelNumRepeating", "levelNumRepeating",
+                                           {{"Restart", LevelNumRepeatingType::Restart},
+                                            {"Count", LevelNumRepeatingType::Count}},
+                                           "expected Restart or Count; using Count")
+            .value_or(settings.levelNumRepeating);
+    settings.repeatLast =
+        reader
+            .Int(root, "repeatLast", "repeatLast",
+                 fmt::format("expected a whole number of at least 1; using {}", settings.repeatLast), {1, 100000})
+            .value_or(settings.repeatLast);
+    settings.isDebugEnabled = reader.Bool(root, "isDebugEnabled", "isDebugEnabled", "expected true or false; using false")
+                                  .value_or(settings.isDebugEnabled);
     if (root.contains("debugLevel")) {
         Level debugLevel;
         if (reader.ReadLevel(root["debugLevel"], "debugLevel", debugLevel))

@@ -5,6 +5,7 @@
 #include "battlefield/Building.h"
 #include "battlefield/BuildingVisualState.h"
 #include "battlefield/DrawLayers.h"
+#include "control/InputManager.h"
 #include "flow/GameplayController.h"
 #include "flow/LevelController.h"
 #include "flow/LevelInfo.h"
@@ -31,7 +32,9 @@ void SimpleTutorial::Start() {
         _started.Reset(_gameplayController->GameStarted(), [this] { OnGameStarted(); });
         _stopped.Reset(_gameplayController->GameStopped(), [this](StopType type) { OnGameStopped(type); });
     }
-    if (_sent) _sentSubscription.Reset(*_sent, [this] { OnSent(); });
+    // Without another source the hand listens to the touch input's send orders.
+    if (!_sent) _sent = &InputManager::Sent();
+    _sentSubscription.Reset(*_sent, [this] { OnSent(); });
 }
 
 void SimpleTutorial::OnDestroy() {

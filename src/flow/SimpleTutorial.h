@@ -39,7 +39,7 @@ public:
         _levelController = levelController;
     }
     void SetHandTemplate(HandTemplate handTemplate) { _handTemplate = std::move(handTemplate); }
-    // The input's send notice; the hand goes away on the first send.
+    // The send notice the hand goes away on (the touch input's by default).
     void SetSentSource(Platform::Event<>* sent);
     // Shows the hand only while the absolute level is at most `level` (0: always).
     void SetShowUpToLevel(int level) { _showUpToLevel = level; }

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/ContentReader.h"
+
 namespace {
 
 using Balance = MetaConfig::Balance;
@@ -64,16 +66,12 @@ float MetaConfig::GetBotUpgradeLevelsCap(int level) {
 
 namespace {
 
-struct CurveReader {
-    const std::string& file;
-    std::vector<std::string>& problems;
+struct CurveReader : Platform::ContentReader {
+    using ContentReader::ContentReader;
 
-    void Problem(const std::string& field, const std::string& message) {
-        problems.push_back(fmt::format("{}: {}: {}", file, field, message));
-    }
-
+    // Finite as a float: a step value of 1e300 would turn the curve into infinity.
     static bool IsFiniteNumber(const nlohmann::json& value) {
-        return value.is_number() && std::isfinite(value.get<double>());
+        return value.is_number() && std::isfinite(value.get<float>());
     }
 
     // Returns false (and leaves `out` alone) when the curve is not usable.
@@ -88,12 +86,11 @@ struct CurveReader {
             return false;
         }
         Balance curve;
-        if (object.contains("start")) {
-            if (!IsFiniteNumber(object["start"])) {
-                Problem(fmt::format("{}.start", key), "expected a finite number; using the built-in curve");
-                return false;
-            }
-            curve.Start = object["start"].get<float>();
+        if (Find(object, "start")) {
+            const std::optional<float> start =
+                Float(object, "start", fmt::format("{}.start", key), "expected a finite number; using the built-in curve");
+            if (!start) return false;
+            curve.Start = *start;
         }
         if (!object.contains("gainBalance") || !object["gainBalance"].is_array()) {
             Problem(fmt::format("{}.gainBalance", key), "expected an array of steps; using the built-in curve");
@@ -148,20 +145,15 @@ MetaConfig ParseMetaConfig(const nlohmann::json& root, const std::string& file, 
     reader.Read(root, "neutralCap", true, config._neutralCap);
     reader.Read(root, "commonCap", true, config._commonCap);
 
-    if (root.contains("botUpgrade")) {
-        const auto& value = root["botUpgrade"];
-        if (!CurveReader::IsFiniteNumber(value) || value.get<float>() < 0)
-            reader.Problem("botUpgrade", fmt::format("expected a number of at least 0; using {}", config._botUpgrade));
-        else
-            config._botUpgrade = value.get<float>();
-    }
-    if (root.contains("botRandomOffset")) {
-        const auto& value = root["botRandomOffset"];
-        if (!value.is_number_integer() || value.get<long long>() < 0 || value.get<long long>() > 1000)
-            reader.Problem("botRandomOffset",
-                           fmt::format("expected a whole number from 0 to 1000; using {}", config._botRandomOffset));
-        else
-            config._botRandomOffset = value.get<int>();
-    }
+    config._botUpgrade =
+        reader
+            .Float(root, "botUpgrade", "botUpgrade",
+                   fmt::format("expected a number of at least 0; using {}", config._botUpgrade), {0, FLT_MAX})
+            .value_or(config._botUpgrade);
+    config._botRandomOffset =
+        reader
+            .Int(root, "botRandomOffset", "botRandomOffset",
+                 fmt::format("expected a whole number from 0 to 1000; using {}", config._botRandomOffset), {0, 1000})
+            .value_or(config._botRandomOffset);
     return config;
 }

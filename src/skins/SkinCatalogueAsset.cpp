@@ -6,17 +6,14 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/ContentReader.h"
+
 namespace {
 
 using nlohmann::json;
 
-struct Reader {
-    const std::string& file;
-    std::vector<std::string>& problems;
-
-    void Problem(const std::string& field, const std::string& message) {
-        problems.push_back(fmt::format("{}: {}: {}", file, field, message));
-    }
+struct Reader : Platform::ContentReader {
+    using ContentReader::ContentReader;
 
     // Optional member of a type; a wrong type is reported and the fallback kept.
     template <class T>

@@ -80,9 +80,10 @@ TEST_F(ScreenshotTest, BattleShotShowsTheSidesColoursAndRepeatsExactly) {
     std::set<std::uint32_t> distinct;
     for (const SDL_Color& c : image.colors) distinct.insert(c.r << 16 | c.g << 8 | c.b);
     EXPECT_GT(distinct.size(), 50u) << "the image is blank";
-    // The player's blue and the first bot's vermillion (shipped palettes) both show.
-    EXPECT_GT(image.Count(0x0072B2) + image.Count(0x005685), 500);
-    EXPECT_GT(image.Count(0xD55E00) + image.Count(0xA04600), 500);
+    // The player's blue and the first bot's vermillion (shipped palettes: full back
+    // plate and body) both show; a body alone covers a few hundred pixels.
+    EXPECT_GT(image.Count(0x0072B2) + image.Count(0x005685), 150);
+    EXPECT_GT(image.Count(0xD55E00) + image.Count(0xA04600), 150);
 
     const auto second = Shoot("again.png", 300);
     EXPECT_EQ(ReadAll(first), ReadAll(second)) << "the same flags gave another image";

@@ -69,7 +69,9 @@ TEST(SimulateTest, StepParsing) {
     for (const Case& c : cases) {
         float step = -1;
         EXPECT_EQ(App::ParseStep(c.text, step), c.ok) << c.text;
-        if (c.ok) EXPECT_FLOAT_EQ(step, c.step) << c.text;
+        if (c.ok) {
+            EXPECT_FLOAT_EQ(step, c.step) << c.text;
+        }
     }
 }
 

@@ -213,14 +213,17 @@ TEST_F(VisualsSceneTest, OwnerRingsPlayOnlyOnThePlayersBuildingsThenHide) {
     auto ringOf = [&](const std::string& id) {
         return &_harness.BuildingById(id).GetTransform().Find("OwnerIndicator")->GetGameObject();
     };
-    EXPECT_FALSE(ringOf("p")->ActiveSelf());
-    ASSERT_TRUE(_harness.RunUntil([&] { return ringOf("p")->ActiveSelf(); }, 3.0f)) << "no ring before the battle";
+    _harness.Run(0.5f);
+    EXPECT_FALSE(ringOf("p")->ActiveSelf()) << "a ring before the battle is about to start";
+    // GamePreStarted comes with the start of the battle.
+    ASSERT_TRUE(_harness.StartBattle());
+    EXPECT_TRUE(ringOf("p")->ActiveSelf());
     EXPECT_FALSE(ringOf("b")->ActiveSelf());
     EXPECT_FALSE(ringOf("n")->ActiveSelf());
     // Six rings of half a second each, then hidden.
     _harness.Run(2.8f);
     EXPECT_TRUE(ringOf("p")->ActiveSelf());
-    _harness.Run(0.4f);
+    _harness.Run(0.3f);
     EXPECT_FALSE(ringOf("p")->ActiveSelf());
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Log.h"
 #include "platform/Transform.h"
 
 namespace {
@@ -42,6 +43,7 @@ protected:
     // A level framed at (1, 2) size 10 with one stage framed at (0, 5) size 7.
     void MakeLevel() {
         {
+            Platform::LogCapture quiet;  // it reports that no level system feeds it; the test hands it the level
             Platform::BuildScope scope(engine);
             levels = &engine.CreateGameObject("Levels").AddComponent<LevelController>();
         }

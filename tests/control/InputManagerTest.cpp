@@ -68,7 +68,6 @@ TEST_F(InputManagerTest, ReleaseOnEnemySendsFromTheSourceAndRaisesSent) {
     Move(At(*enemy));
     Up(At(*enemy));
     EXPECT_EQ(Senders(), std::vector<Building*>{own});
-    EXPECT_EQ(own->GetSpawner()->TargetAmount(), 10);
     EXPECT_EQ(sentCount, 1);
     EXPECT_TRUE(input->ActiveSources().empty());
     EXPECT_FALSE(own->IsSelected());

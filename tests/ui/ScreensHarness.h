@@ -26,6 +26,7 @@
 #include "ui/UIUpgradePanelLayout.h"
 #include "ui/UIWinFillboxState.h"
 #include "ui/UIWinLayout.h"
+#include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UICanvas.h"
 #include "ui/toolkit/UIInputSystem.h"
 #include "ui/toolkit/UIScreenFlow.h"

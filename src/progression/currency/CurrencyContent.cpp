@@ -1,9 +1,8 @@
 #include "progression/currency/CurrencyContent.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
 
+#include "platform/ContentReader.h"
 #include "progression/currency/ClampCurrencyDecorator.h"
 #include "progression/currency/IntegerCurrencyDecorator.h"
 
@@ -11,47 +10,26 @@ namespace Tessel::Currency {
 
 namespace {
 
-struct Reader {
-    const std::string& file;
-    std::vector<std::string>& problems;
+constexpr Platform::ContentReader::Bounds<int> AMOUNT{0, 1'000'000'000};
 
-    void Problem(const std::string& field, const std::string& message) {
-        problems.push_back(fmt::format("{}: {}: {}", file, field, message));
-    }
+// The members of one record share the record's path in their messages.
+struct Reader : Platform::ContentReader {
+    using ContentReader::ContentReader;
 
     float Float(const nlohmann::json& object, const char* key, const std::string& path, float fallback) {
-        if (!object.contains(key)) return fallback;
-        const auto& value = object[key];
-        if (!value.is_number() || !std::isfinite(value.get<double>())) {
-            Problem(path + "." + key, "expected a finite number");
-            return fallback;
-        }
-        return value.get<float>();
+        return ContentReader::Float(object, key, path + "." + key, "expected a finite number").value_or(fallback);
     }
 
-    int Int(const nlohmann::json& object, const char* key, const std::string& path, int fallback, int minimum) {
-        if (!object.contains(key)) return fallback;
-        const auto& value = object[key];
-        if (!value.is_number_integer()) {
-            Problem(path + "." + key, "expected a whole number");
-            return fallback;
-        }
-        const auto number = value.get<long long>();
-        if (number < minimum || number > 1'000'000'000) {
-            Problem(path + "." + key, fmt::format("{} is out of range; using {}", number, fallback));
-            return fallback;
-        }
-        return static_cast<int>(number);
+    int Int(const nlohmann::json& object, const char* key, const std::string& path, int fallback) {
+        const auto outOfRange = [fallback](const nlohmann::json& value) {
+            return fmt::format("{} is out of range; using {}", value.dump(), fallback);
+        };
+        return ContentReader::Int(object, key, path + "." + key, "expected a whole number", AMOUNT, outOfRange)
+            .value_or(fallback);
     }
 
     bool Bool(const nlohmann::json& object, const char* key, const std::string& path, bool fallback) {
-        if (!object.contains(key)) return fallback;
-        const auto& value = object[key];
-        if (!value.is_boolean()) {
-            Problem(path + "." + key, "expected true or false");
-            return fallback;
-        }
-        return value.get<bool>();
+        return ContentReader::Bool(object, key, path + "." + key, "expected true or false").value_or(fallback);
     }
 };
 
@@ -71,21 +49,13 @@ std::unique_ptr<CurrencyDecorator> ParseDecorator(Reader& reader, const nlohmann
     }
     if (kind == "Integer") {
         using Mode = IntegerCurrencyDecorator::RoundMode;
-        Mode mode = Mode::Round;
-        if (object.contains("roundMode")) {
-            const auto& value = object["roundMode"];
-            const std::string name = value.is_string() ? value.get<std::string>() : "";
-            if (name == "Round")
-                mode = Mode::Round;
-            else if (name == "Cut")
-                mode = Mode::Cut;
-            else if (name == "ToLower")
-                mode = Mode::ToLower;
-            else if (name == "ToUpper")
-                mode = Mode::ToUpper;
-            else
-                reader.Problem(path + ".roundMode", "expected Round, Cut, ToLower or ToUpper; using Round");
-        }
+        const Mode mode = reader.Choice<Mode>(object, "roundMode", path + ".roundMode",
+                                              {{"Round", Mode::Round},
+                                               {"Cut", Mode::Cut},
+                                               {"ToLower", Mode::ToLower},
+                                               {"ToUpper", Mode::ToUpper}},
+                                              "expected Round, Cut, ToLower or ToUpper; using Round")
+                              .value_or(Mode::Round);
         return std::make_unique<IntegerCurrencyDecorator>(mode);
     }
     reader.Problem(path + ".kind", fmt::format("unknown decorator kind \"{}\"; decorator skipped", kind));
@@ -111,8 +81,8 @@ std::vector<std::unique_ptr<Currency>> ParseCurrencies(const nlohmann::json& roo
             continue;
         }
         std::string type;
-        if (entry.contains("type") && entry["type"].is_string())
-            type = entry["type"].get<std::string>();
+        if (const auto* value = Reader::Find(entry, "type"); value && value->is_string())
+            type = value->get<std::string>();
         else
             reader.Problem(path + ".type", "expected the currency id as text");
         const float defaultAmount = reader.Float(entry, "defaultAmount", path, 0.0f);
@@ -141,11 +111,11 @@ EconomyAmounts ParseEconomy(const nlohmann::json& root, const std::string& file,
         return amounts;
     }
     const std::string path = "economy";
-    amounts.winSoftReward = reader.Int(root, "winSoftReward", path, amounts.winSoftReward, 0);
-    amounts.addCurrencyAmount = reader.Int(root, "addCurrencyAmount", path, amounts.addCurrencyAmount, 0);
-    amounts.winMult = reader.Int(root, "winMult", path, amounts.winMult, 0);
-    amounts.ratingWinAmount = reader.Int(root, "ratingWinAmount", path, amounts.ratingWinAmount, 0);
-    amounts.ratingLoseAmount = reader.Int(root, "ratingLoseAmount", path, amounts.ratingLoseAmount, 0);
+    amounts.winSoftReward = reader.Int(root, "winSoftReward", path, amounts.winSoftReward);
+    amounts.addCurrencyAmount = reader.Int(root, "addCurrencyAmount", path, amounts.addCurrencyAmount);
+    amounts.winMult = reader.Int(root, "winMult", path, amounts.winMult);
+    amounts.ratingWinAmount = reader.Int(root, "ratingWinAmount", path, amounts.ratingWinAmount);
+    amounts.ratingLoseAmount = reader.Int(root, "ratingLoseAmount", path, amounts.ratingLoseAmount);
     const float percent = reader.Float(root, "percentToEarnWithAds", path, amounts.percentToEarnWithAds);
     if (percent < 0 || percent > 1)
         reader.Problem(path + ".percentToEarnWithAds", fmt::format("{} is outside 0..1; using {}", percent,

@@ -1,0 +1,77 @@
+#include "platform/ContentReader.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+namespace Platform {
+
+void ContentReader::Problem(std::string_view field, std::string_view message) {
+    _problems.push_back(fmt::format("{}: {}: {}", _file, field, message));
+}
+
+const ContentReader::Json* ContentReader::Find(const Json& object, std::string_view key) {
+    if (!object.is_object()) return nullptr;
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+std::optional<float> ContentReader::Float(const Json& object, std::string_view key, const std::string& field,
+                                          const Say& wrong, Bounds<float> bounds,
+                                          const std::optional<Say>& outOfRange) {
+    const Json* value = Find(object, key);
+    if (!value) return std::nullopt;
+    // Checked after the narrowing: 1e300 is a finite double but no float.
+    if (!value->is_number() || !std::isfinite(value->get<float>())) {
+        Problem(field, wrong(*value));
+        return std::nullopt;
+    }
+    const float number = value->get<float>();
+    if (!bounds.Holds(number)) {
+        Problem(field, (outOfRange ? *outOfRange : wrong)(*value));
+        return std::nullopt;
+    }
+    return number;
+}
+
+std::optional<int> ContentReader::Int(const Json& object, std::string_view key, const std::string& field,
+                                      const Say& wrong, Bounds<int> bounds, const std::optional<Say>& outOfRange) {
+    const Json* value = Find(object, key);
+    if (!value) return std::nullopt;
+    if (!value->is_number_integer()) {
+        Problem(field, wrong(*value));
+        return std::nullopt;
+    }
+    // An unsigned beyond the signed range would wrap to a negative number.
+    const bool huge = value->is_number_unsigned() && value->get<unsigned long long>() > LLONG_MAX;
+    const long long number = huge ? LLONG_MAX : value->get<long long>();
+    if (number < bounds.minimum || number > bounds.maximum || (bounds.minimumExcluded && number == bounds.minimum)) {
+        Problem(field, (outOfRange ? *outOfRange : wrong)(*value));
+        return std::nullopt;
+    }
+    return static_cast<int>(number);
+}
+
+std::optional<bool> ContentReader::Bool(const Json& object, std::string_view key, const std::string& field,
+                                        const Say& wrong) {
+    const Json* value = Find(object, key);
+    if (!value) return std::nullopt;
+    if (!value->is_boolean()) {
+        Problem(field, wrong(*value));
+        return std::nullopt;
+    }
+    return value->get<bool>();
+}
+
+std::optional<std::string> ContentReader::String(const Json& object, std::string_view key, const std::string& field,
+                                                 const Say& wrong) {
+    const Json* value = Find(object, key);
+    if (!value) return std::nullopt;
+    if (!value->is_string()) {
+        Problem(field, wrong(*value));
+        return std::nullopt;
+    }
+    return value->get<std::string>();
+}
+
+}  // namespace Platform

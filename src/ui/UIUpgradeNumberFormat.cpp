@@ -1,0 +1,36 @@
+#include "ui/UIUpgradeNumberFormat.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+namespace UIUpgradeNumberFormat {
+
+std::string General(float value) {
+    if (!std::isfinite(value)) return fmt::format("{}", value);
+    // Whole numbers up to 2^53 print exactly instead of in exponent form.
+    if (std::fabs(value) < 9.0e15f && std::trunc(value) == value)
+        return fmt::format("{}", static_cast<long long>(value));
+    return fmt::format("{:.7g}", value);
+}
+
+std::string UpToTwoDecimals(float value) {
+    if (!std::isfinite(value)) return fmt::format("{}", value);
+    // Hundredths, halves away from zero, computed in double so 0.125f lands on .13.
+    const long long hundredths = std::llround(static_cast<double>(value) * 100.0);
+    if (hundredths == 0) return {};
+    const bool negative = hundredths < 0;
+    const unsigned long long magnitude = static_cast<unsigned long long>(negative ? -hundredths : hundredths);
+    const unsigned long long whole = magnitude / 100;
+    unsigned long long fraction = magnitude % 100;
+    std::string text = negative ? "-" : "";
+    if (whole > 0) text += std::to_string(whole);
+    if (fraction > 0) {
+        std::string digits = fmt::format("{:02}", fraction);
+        if (digits.back() == '0') digits.pop_back();
+        text += "." + digits;
+    }
+    return text;
+}
+
+}  // namespace UIUpgradeNumberFormat

@@ -1,0 +1,44 @@
+#include "ui/UIWinLayout.h"
+
+#include "platform/GameObject.h"
+#include "ui/DigitUIElementAnimation.h"
+#include "ui/TweenUIElementAnimation.h"
+#include "ui/UIWin.h"
+#include "ui/UIWinLoseParts.h"
+#include "ui/toolkit/UIImage.h"
+#include "ui/toolkit/UIText.h"
+#include "ui/toolkit/UIView.h"
+
+UIWinLayout UIWinLayout::Build(Platform::GameObject& parent, glm::vec2 center) {
+    using namespace UIWinLoseParts;
+    UIWinLayout layout;
+    Platform::GameObject& root = AddObject(parent, VIEW_NAME, center);
+    layout.view = &root.AddComponent<UIView>(UIViewAnimation::FadeScale, 0.25f);
+    // The backdrop catches every finger, so nothing under the screen can be pressed.
+    AddPanel(root, "WinBackdrop", {0, 0}, {540, 960}, {0.02f, 0.03f, 0.08f, 0.72f}, 0);
+    AddPanel(root, "WinPanel", {0, -10}, {460, 600}, PANEL, 28);
+    AddText(root, "WinTitle", {0, -250}, "VICTORY", 60, GOLD, true);
+    AddText(root, "WinRewardCaption", {0, -165}, "REWARD", 26, {0.8f, 0.85f, 1.0f, 1.0f});
+
+    UIWin::Parts parts;
+    parts.rewardText = &AddText(root, "WinReward", {0, -100}, "+0<sprite=0>", 64, WHITE, true);
+    parts.rewardText->GetGameObject().AddComponent<DigitUIElementAnimation>("+{0}<sprite=0>", 0.6f);
+
+    Button increase = AddButton(root, "WinIncrease", {0, 40}, {330, 116}, GREEN, "", 0, true);
+    parts.increaseRewardLabelText = &AddText(*increase.object, "WinIncreaseLabel", {0, -22}, " X3", 30, WHITE, true);
+    parts.increasedRewardText = &AddText(*increase.object, "WinIncreased", {0, 24}, "0 <sprite=0>", 32, GOLD, true);
+    parts.increasedButton = increase.appearance;
+
+    Button noThanks = AddButton(root, "WinNoThanks", {0, 185}, {230, 62}, GREY, "No, thanks", 26, true);
+    parts.noThanksButton = noThanks.appearance;
+    Button proceed = AddButton(root, "WinContinue", {0, 185}, {270, 84}, BLUE, "CONTINUE", 32, true);
+    parts.continueButton = proceed.appearance;
+
+    layout.increaseButton = increase.button;
+    layout.noThanksButton = noThanks.button;
+    layout.continueButton = proceed.button;
+    layout.screen = &root.AddComponent<UIWin>(parts);
+    // The triple button's caption is ours to give; the screen appends " X3".
+    layout.screen->SetClaimText("CLAIM");
+    return layout;
+}

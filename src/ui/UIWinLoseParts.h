@@ -1,0 +1,46 @@
+#pragma once
+// Small builders for the pieces the finish screens and the upgrade cards are
+// laid out from: panels, captions and buttons that pop in on request. Positions
+// are in the canvas's reference pixels, relative to the parent object.
+#include <string>
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+namespace Platform {
+class GameObject;
+}
+class TweenUIElementAnimation;
+class UIButton;
+class UIImage;
+class UIText;
+
+namespace UIWinLoseParts {
+
+inline constexpr glm::vec4 WHITE{1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr glm::vec4 GOLD{1.0f, 0.84f, 0.3f, 1.0f};
+inline constexpr glm::vec4 GREEN{0.3f, 0.78f, 0.42f, 1.0f};
+inline constexpr glm::vec4 BLUE{0.27f, 0.62f, 0.95f, 1.0f};
+inline constexpr glm::vec4 GREY{0.45f, 0.47f, 0.53f, 1.0f};
+inline constexpr glm::vec4 PANEL{0.13f, 0.15f, 0.22f, 0.96f};
+
+struct Button {
+    Platform::GameObject* object = nullptr;
+    UIButton* button = nullptr;
+    UIImage* image = nullptr;
+    UIText* caption = nullptr;
+    // Set when the button was made with an appearance animation.
+    TweenUIElementAnimation* appearance = nullptr;
+};
+
+Platform::GameObject& AddObject(Platform::GameObject& parent, const std::string& name, glm::vec2 position);
+UIImage& AddPanel(Platform::GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
+                  glm::vec4 color, float cornerRadius = 18.0f);
+UIText& AddText(Platform::GameObject& parent, const std::string& name, glm::vec2 position, const std::string& text,
+                float fontSize, glm::vec4 color = WHITE, bool bold = false);
+// A rounded button that plays "click"; with `appearance` it pops in from nothing
+// whenever its appearance animation runs.
+Button AddButton(Platform::GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
+                 glm::vec4 color, const std::string& caption, float fontSize, bool appearance);
+
+}  // namespace UIWinLoseParts

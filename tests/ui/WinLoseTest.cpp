@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/Container.h"
+#include "platform/Preferences.h"
+#include "ui/DigitUIElementAnimation.h"
+#include "ui/ScreensHarness.h"
+#include "ui/UILose.h"
+#include "ui/UIWin.h"
+#include "ui/UIWinFillboxState.h"
+#include "ui/toolkit/UIButton.h"
+#include "ui/toolkit/UIText.h"
+
+using namespace ScreensTest;
+using Settings = Tessel::Advertisement::EmptyAdAdapter::Settings;
+
+namespace {
+
+struct FullFillbox : IFillboxState {
+    bool IsFull() const override { return true; }
+};
+
+std::vector<std::string> Rewards(BattleTest::BattleHarness& battle) {
+    std::vector<std::string> rewards;
+    for (const auto& sent : battle.Analytics().Named("level_finish")) rewards.push_back(sent.Value("reward_soft"));
+    return rewards;
+}
+
+class WinScreenTest : public ::testing::Test {
+protected:
+    void Boot(Settings settings = {}) {
+        h = std::make_unique<ScreensHarness>(settings);
+        h->Boot();
+        ASSERT_TRUE(h->FinishBattle("Win"));
+        ASSERT_TRUE(h->win.view->IsVisible());
+        reward = h->Meta().GetReward(1);
+    }
+    std::unique_ptr<ScreensHarness> h;
+    float reward = 0;
+};
+
+TEST_F(WinScreenTest, ShowsTheRewardOfTheStageJustWonAndPaysItOnceOnClaim) {
+    Boot();
+    EXPECT_EQ(h->win.screen->CompletedLevelNum(), 1);
+    EXPECT_EQ(h->Text("WinIncreaseLabel"), "CLAIM X3");
+    h->battle.Run(1.0f);  // the counter has counted up
+    EXPECT_EQ(h->Text("WinReward"), "+20<sprite=0>");
+    EXPECT_EQ(h->Text("WinIncreased"), "60 <sprite=0>");
+    EXPECT_TRUE(h->win.noThanksButton->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(h->win.continueButton->GetGameObject().ActiveSelf());
+
+    ASSERT_TRUE(h->Leave(*h->win.noThanksButton));
+    EXPECT_FLOAT_EQ(h->Soft().Amount(), reward);
+    EXPECT_EQ(Rewards(h->battle), std::vector<std::string>{"20"});
+    EXPECT_EQ(h->Count("ToMenu"), 1);
+    // A second claim of the same showing, from a button or from code, pays nothing.
+    h->win.noThanksButton->Click();
+    h->win.screen->OnClaimClick();
+    h->battle.Run(0.5f);
+    EXPECT_FLOAT_EQ(h->Soft().Amount(), reward);
+    EXPECT_EQ(h->Count("ToMenu"), 1);
+    EXPECT_EQ(Rewards(h->battle).size(), 1u);
+}
+
+struct RewardedCase {
+    const char* name;
+    Settings adapter;
+    bool watched;
+    const char* watchResult;  // the "video_ads_watch" result, or "" when none is sent
+};
+
+class WinRewardedTest : public WinScreenTest, public ::testing::WithParamInterface<RewardedCase> {};
+
+TEST_P(WinRewardedTest, TriplesOnlyAfterAWatchedAdvertAndPaysOnce) {
+    const RewardedCase& c = GetParam();
+    Boot(c.adapter);
+    ASSERT_TRUE(h->win.increaseButton->Click());
+    h->battle.Run(0.2f);
+    EXPECT_EQ(h->win.screen->IsIncreased(), c.watched);
+    EXPECT_FLOAT_EQ(h->Soft().Amount(), 0.0f) << "nothing is paid before the claim";
+    // After any answer the player can claim again: with continue after a watched
+    // advert, with "no, thanks" otherwise.
+    UIButton& claim = c.watched ? *h->win.continueButton : *h->win.noThanksButton;
+    EXPECT_TRUE(claim.IsClickable());
+    EXPECT_EQ(h->win.noThanksButton->GetGameObject().GetTransform().LocalScale().x == 0.0f, c.watched);
+    ASSERT_TRUE(h->Leave(claim));
+    EXPECT_FLOAT_EQ(h->Soft().Amount(), reward * (c.watched ? 3.0f : 1.0f));
+    EXPECT_EQ(Rewards(h->battle), std::vector<std::string>{c.watched ? "60" : "20"});
+
+    std::vector<std::string> watch;
+    for (const AdEvent& e : h->AdEvents())
+        if (e.name == "video_ads_watch" && e.placement == UIWin::MULTIPLY_PLACEMENT) watch.push_back(e.result);
+    EXPECT_EQ(watch, std::string(c.watchResult).empty() ? std::vector<std::string>{}
+                                                        : std::vector<std::string>{c.watchResult});
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, WinRewardedTest,
+                         ::testing::Values(RewardedCase{"Watched", {}, true, "watched"},
+                                           RewardedCase{"ClosedWithoutReward", {false, true, 0}, false, "canceled"},
+                                           RewardedCase{"NotAvailable", {true, false, 0}, false, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WinScreenTest, ButtonsWaitWhileTheAdvertRunsSoNoClaimSlipsIn) {
+    Boot({false, false, 2.0f});
+    ASSERT_TRUE(h->win.increaseButton->Click());
+    h->battle.Run(0.5f);
+    EXPECT_FALSE(h->win.noThanksButton->Click());
+    EXPECT_FALSE(h->win.increaseButton->Click());
+    EXPECT_FLOAT_EQ(h->Soft().Amount(), 0.0f);
+    h->battle.Run(2.0f);
+    ASSERT_TRUE(h->win.screen->IsIncreased());
+    ASSERT_TRUE(h->Leave(*h->win.continueButton));
+    EXPECT_FLOAT_EQ(h->Soft().Amount(), reward * 3.0f);
+}
+
+TEST_F(WinScreenTest, AFullRewardBoxOpensTheBoxInsteadOfTheMenu) {
+    static FullFillbox box;
+    h = std::make_unique<ScreensHarness>();
+    h->Boot(&box);
+    ASSERT_TRUE(h->FinishBattle("Win"));
+    ASSERT_TRUE(h->win.noThanksButton->Click());
+    h->battle.Run(0.5f);
+    EXPECT_EQ(h->Count("OpenFillbox"), 1);
+    EXPECT_EQ(h->Count("ToMenu"), 0);
+    EXPECT_FLOAT_EQ(h->Soft().Amount(), h->Meta().GetReward(1));
+    EXPECT_EQ(Rewards(h->battle).size(), 1u);
+    for (const AdEvent& e : h->AdEvents()) EXPECT_NE(e.adType, "interstitial") << e.name;
+}
+
+class LoseScreenTest : public ::testing::Test {
+protected:
+    void Boot(Settings settings = {}) {
+        h = std::make_unique<ScreensHarness>(settings);
+        h->Boot();
+        ASSERT_TRUE(h->FinishBattle("Lose"));
+        ASSERT_TRUE(h->lose.view->IsVisible());
+    }
+    std::unique_ptr<ScreensHarness> h;
+};
+
+TEST_F(LoseScreenTest, PaysTheLossShareAtOnceAndLeavesOnce) {
+    Boot();
+    // Level 1 rewards 20; a loss pays a fifth of it as soon as the screen shows.
+    EXPECT_FLOAT_EQ(h->Soft().Amount(), 4.0f);
+    EXPECT_EQ(h->Text("LoseReward"), "4 <sprite=0>");
+    EXPECT_EQ(Rewards(h->battle), std::vector<std::string>{"4"});
+    ASSERT_TRUE(h->Leave(*h->lose.continueButton));
+    h->lose.screen->OnExitClick();
+    h->battle.Run(0.5f);
+    EXPECT_EQ(h->Count("ToMenu"), 1);
+    EXPECT_FLOAT_EQ(h->Soft().Amount(), 4.0f);
+}
+
+struct SaveCase {
+    const char* name;
+    Settings adapter;
+};
+
+class LoseSaveTest : public LoseScreenTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(LoseSaveTest, TheRatingAdvertPaysNothingWhateverItsOutcome) {
+    Boot(GetParam().adapter);
+    ASSERT_TRUE(h->lose.saveButton->Click());
+    h->battle.Run(0.2f);
+    EXPECT_FLOAT_EQ(h->Soft().Amount(), 4.0f);
+    EXPECT_TRUE(h->lose.saveButton->IsClickable()) << "the button waits only while the advert runs";
+    ASSERT_TRUE(h->Leave(*h->lose.continueButton));
+    EXPECT_FLOAT_EQ(h->Soft().Amount(), 4.0f);
+    EXPECT_EQ(Rewards(h->battle).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, LoseSaveTest,
+                         ::testing::Values(SaveCase{"Watched", {}}, SaveCase{"ClosedWithoutReward", {false, true, 0}},
+                                           SaveCase{"NotAvailable", {true, false, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WinLoseCurrency, PayoutsSurviveARestart) {
+    ScreensHarness h;
+    h.Boot();
+    ASSERT_TRUE(h.FinishBattle("Win"));
+    ASSERT_TRUE(h.Leave(*h.win.noThanksButton));
+    ASSERT_TRUE(h.FinishBattle("Lose"));
+    ASSERT_TRUE(h.Leave(*h.lose.continueButton));
+    // Won level 1 (20), then lost level 2 (a fifth of 25).
+    ASSERT_FLOAT_EQ(h.Soft().Amount(), 25.0f);
+    h.Shutdown();
+    h.Boot();
+    EXPECT_FLOAT_EQ(h.Soft().Amount(), 25.0f);
+    EXPECT_EQ(h.battle.Prefs().GetFloat("Currency_Soft", -1), 25.0f);
+}
+
+}  // namespace
