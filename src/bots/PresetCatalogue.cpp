@@ -1,25 +1,20 @@
 #include "bots/PresetCatalogue.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
 
 #include "platform/AssetCatalogue.h"
+#include "platform/ContentReader.h"
 
 namespace Tessel::Bot {
 
 namespace {
 
-bool ReadPositiveInt(const nlohmann::json& record, const char* key, int& value, const std::string& field,
-                     std::vector<std::string>& problems, const std::string& file) {
-    if (!record.contains(key)) return true;
-    const nlohmann::json& read = record[key];
-    if (!read.is_number_integer() || read.get<long long>() < 1 || read.get<long long>() > 1'000'000) {
-        problems.push_back(fmt::format("{}: {}.{}: must be an integer of at least 1", file, field, key));
-        return false;
-    }
-    value = read.get<int>();
-    return true;
+void ReadPositiveInt(Platform::ContentReader& reader, const nlohmann::json& record, const char* key,
+                     int& value, const std::string& field) {
+    value = reader
+                .Int(record, key, fmt::format("{}.{}", field, key), "must be an integer of at least 1",
+                     {1, 1'000'000})
+                .value_or(value);
 }
 
 }  // namespace
@@ -70,27 +65,21 @@ void PresetCatalogue::ReadPresets(const nlohmann::json& root, const std::string&
 
 void PresetCatalogue::ReadLadder(const nlohmann::json& root, const std::string& file,
                                  std::vector<std::string>& problems) {
+    Platform::ContentReader reader(file, problems);
     if (!root.is_object()) {
-        problems.push_back(fmt::format("{}: ladder: not an object", file));
+        reader.Problem("ladder", "not an object");
         return;
     }
     _startBot = ReadPresetName(root, "startBot", "startBot", file, problems);
     _debugPreset = ReadPresetName(root, "debugPreset", "debugPreset", file, problems);
-    if (root.contains("isDebugEnabled")) {
-        if (root["isDebugEnabled"].is_boolean())
-            _isDebugEnabled = root["isDebugEnabled"].get<bool>();
-        else
-            problems.push_back(fmt::format("{}: isDebugEnabled: not true or false", file));
-    }
-    if (root.contains("lowLevelPresetEveryFights")) {
-        const nlohmann::json& period = root["lowLevelPresetEveryFights"];
-        if (period.is_number_integer() && period.get<long long>() >= -1 && period.get<long long>() <= 1'000'000)
-            _lowLevelPresetEveryFights = period.get<int>();
-        else
-            problems.push_back(fmt::format("{}: lowLevelPresetEveryFights: must be an integer of at least -1", file));
-    }
+    _isDebugEnabled =
+        reader.Bool(root, "isDebugEnabled", "isDebugEnabled", "not true or false").value_or(_isDebugEnabled);
+    _lowLevelPresetEveryFights = reader
+                                     .Int(root, "lowLevelPresetEveryFights", "lowLevelPresetEveryFights",
+                                          "must be an integer of at least -1", {-1, 1'000'000})
+                                     .value_or(_lowLevelPresetEveryFights);
     if (!root.contains("levels") || !root["levels"].is_array()) {
-        problems.push_back(fmt::format("{}: levels: missing or not a list", file));
+        reader.Problem("levels", "missing or not a list");
         return;
     }
     const nlohmann::json& levels = root["levels"];
@@ -98,41 +87,40 @@ void PresetCatalogue::ReadLadder(const nlohmann::json& root, const std::string& 
         const std::string field = fmt::format("levels[{}]", i);
         const nlohmann::json& record = levels[i];
         if (!record.is_object()) {
-            problems.push_back(fmt::format("{}: {}: not an object", file, field));
+            reader.Problem(field, "not an object");
             continue;
         }
         Presets level;
-        ReadPositiveInt(record, "winsToLevelUp", level.WinsToLevelUp, field, problems, file);
-        ReadPositiveInt(record, "losesToLevelDown", level.LosesToLevelDown, field, problems, file);
+        ReadPositiveInt(reader, record, "winsToLevelUp", level.WinsToLevelUp, field);
+        ReadPositiveInt(reader, record, "losesToLevelDown", level.LosesToLevelDown, field);
         if (record.contains("presets") && record["presets"].is_array()) {
             const nlohmann::json& weights = record["presets"];
             for (std::size_t j = 0; j < weights.size(); ++j) {
                 const std::string weightField = fmt::format("{}.presets[{}]", field, j);
                 if (!weights[j].is_object()) {
-                    problems.push_back(fmt::format("{}: {}: not an object", file, weightField));
+                    reader.Problem(weightField, "not an object");
                     continue;
                 }
                 const BasePreset* preset =
                     ReadPresetName(weights[j], "preset", weightField + ".preset", file, problems);
                 if (!preset) {
-                    if (!weights[j].contains("preset"))
-                        problems.push_back(fmt::format("{}: {}.preset: missing", file, weightField));
+                    if (!weights[j].contains("preset")) reader.Problem(weightField + ".preset", "missing");
                     continue;
                 }
                 float weight = 1;
-                if (weights[j].contains("weight")) {
-                    const nlohmann::json& w = weights[j]["weight"];
-                    if (!w.is_number() || !std::isfinite(w.get<float>()) || w.get<float>() < 0) {
-                        problems.push_back(fmt::format("{}: {}.weight: must be a number of at least 0", file, weightField));
-                        continue;
-                    }
-                    weight = w.get<float>();
+                if (Platform::ContentReader::Find(weights[j], "weight")) {
+                    // A bad weight drops the entry rather than playing it at an invented weight.
+                    const std::optional<float> read =
+                        reader.Float(weights[j], "weight", weightField + ".weight",
+                                     "must be a number of at least 0", {0, FLT_MAX});
+                    if (!read) continue;
+                    weight = *read;
                 }
                 level.Preset.push_back({preset, weight});
             }
         }
         if (level.Preset.empty()) {
-            problems.push_back(fmt::format("{}: {}.presets: no usable preset; level skipped", file, field));
+            reader.Problem(field + ".presets", "no usable preset; level skipped");
             continue;
         }
         _ladder.push_back(std::move(level));

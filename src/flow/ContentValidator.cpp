@@ -1,13 +1,13 @@
 #include "flow/ContentValidator.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <sstream>
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "bots/PresetCatalogue.h"
 #include "flow/LevelContent.h"
@@ -24,8 +24,8 @@ using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
 // Reads `reference` under `root`; a missing or malformed file becomes a problem.
-std::optional<Json> ReadJson(const fs::path& root, const std::string& reference, std::vector<std::string>& problems,
-                             bool required = true) {
+std::optional<Json> ReadJson(const fs::path& root, const std::string& reference,
+                             std::vector<std::string>& problems, bool required = true) {
     Platform::ContentReader content(reference, problems);
     std::string unsafe;
     if (!Platform::AssetCatalogue::IsSafeReference(reference, unsafe)) {
@@ -88,7 +88,8 @@ void ContentValidator::ValidateLevels(std::vector<std::string>& problems) const 
         for (size_t i = 0; i < settings.levels.size(); ++i) {
             const Level& level = settings.levels[i];
             if (!ids.insert(level.Id()).second)
-                content.Problem(fmt::format("levels[{}].id", i), fmt::format("duplicate id \"{}\"", level.Id()));
+                content.Problem(fmt::format("levels[{}].id", i),
+                                fmt::format("duplicate id \"{}\"", level.Id()));
         }
         std::vector<Level> referenced = settings.levels;
         if (list->contains("debugLevel")) referenced.push_back(settings.debugLevel);
@@ -120,7 +121,8 @@ void ContentValidator::ValidateSkins(std::vector<std::string>& problems) const {
     const Json& skins = (*catalogue)["skins"];
     Platform::ContentReader content(reference, problems);
     for (size_t i = 0; i < skins.size(); ++i) {
-        if (!skins[i].is_object() || !skins[i].contains("sprite") || !skins[i]["sprite"].is_string()) continue;
+        if (!skins[i].is_object() || !skins[i].contains("sprite") || !skins[i]["sprite"].is_string())
+            continue;
         const std::string sprite = skins[i]["sprite"].get<std::string>();
         const std::string field = fmt::format("skins[{}].sprite", i);
         std::string unsafe;
@@ -149,14 +151,16 @@ void ContentValidator::ValidateBots(std::vector<std::string>& problems) const {
     if (!presets && !ladder) return;  // the bots play their built-in presets
     if (!presets) problems.push_back(fmt::format("{}: (file): needed beside {}", presetsFile, ladderFile));
     if (!ladder) problems.push_back(fmt::format("{}: (file): needed beside {}", ladderFile, presetsFile));
-    if (presets && ladder) Tessel::Bot::PresetCatalogue::FromJson(*presets, presetsFile, *ladder, ladderFile, problems);
+    if (presets && ladder)
+        Tessel::Bot::PresetCatalogue::FromJson(*presets, presetsFile, *ladder, ladderFile, problems);
 }
 
 void ContentValidator::ValidateServices(std::vector<std::string>& problems) const {
     std::error_code code;
     std::vector<std::string> files;
     for (const auto& entry : fs::directory_iterator(_root / "services", code))
-        if (entry.path().extension() == ".json") files.push_back("services/" + entry.path().filename().string());
+        if (entry.path().extension() == ".json")
+            files.push_back("services/" + entry.path().filename().string());
     std::sort(files.begin(), files.end());
     for (const std::string& reference : files) ReadJson(_root, reference, problems);
 }

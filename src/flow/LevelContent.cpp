@@ -1,10 +1,12 @@
 #include "flow/LevelContent.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <set>
 
-#include <fmt/format.h>
+#include "platform/ContentReader.h"
 
 namespace {
 
@@ -12,24 +14,18 @@ using Json = nlohmann::json;
 
 class Reader {
 public:
-    Reader(const std::string& file, LevelParseResult& result) : _file(file), _result(result) {}
+    Reader(const std::string& file, LevelParseResult& result)
+        : _errors(file, result.errors), _warnings(file, result.warnings) {}
 
-    void Error(const std::string& field, const std::string& problem) {
-        _result.errors.push_back(fmt::format("{}: {}: {}", _file, field, problem));
-    }
-    void Warning(const std::string& field, const std::string& problem) {
-        _result.warnings.push_back(fmt::format("{}: {}: {}", _file, field, problem));
-    }
+    void Error(const std::string& field, const std::string& problem) { _errors.Problem(field, problem); }
+    void Warning(const std::string& field, const std::string& problem) { _warnings.Problem(field, problem); }
 
     // A finite number, or the default with a warning when present but not one.
     float Number(const Json& object, const std::string& key, const std::string& field, float defaultValue) {
-        if (!object.contains(key)) return defaultValue;
-        const Json& value = object[key];
-        if (!value.is_number() || !std::isfinite(value.get<double>())) {
-            Warning(field, fmt::format("{} is not a number; using {}", value.dump(), defaultValue));
-            return defaultValue;
-        }
-        return value.get<float>();
+        const auto wrong = [defaultValue](const Json& value) {
+            return fmt::format("{} is not a number; using {}", value.dump(), defaultValue);
+        };
+        return _warnings.Float(object, key, field, wrong).value_or(defaultValue);
     }
     float AtLeast(const Json& object, const std::string& key, const std::string& field, float defaultValue,
                   float minimum) {
@@ -41,18 +37,21 @@ public:
         return value;
     }
     std::optional<int> Count(const Json& object, const std::string& key, const std::string& field, int minimum) {
-        if (!object.contains(key)) return std::nullopt;
-        const Json& value = object[key];
-        if (!value.is_number_integer()) {
-            Warning(field, fmt::format("{} is not a whole number; ignored", value.dump()));
-            return std::nullopt;
-        }
-        const long long count = value.get<long long>();
+        const auto wrong = [](const Json& value) {
+            return fmt::format("{} is not a whole number; ignored", value.dump());
+        };
+        const auto outOfRange = [](const Json& value) {
+            return fmt::format("{} is out of range; ignored", value.dump());
+        };
+        const std::optional<int> read =
+            _warnings.Int(object, key, field, wrong, Platform::ContentReader::ANY_INT, outOfRange);
+        if (!read) return std::nullopt;
+        const int count = *read;
         if (count < minimum) {
             Warning(field, fmt::format("{} is below {}; using {}", count, minimum, minimum));
             return minimum;
         }
-        return static_cast<int>(std::min<long long>(count, 100000));
+        return std::min(count, 100000);
     }
     std::string Text(const Json& object, const std::string& key) {
         return object.contains(key) && object[key].is_string() ? object[key].get<std::string>() : std::string();
@@ -61,7 +60,7 @@ public:
         if (!object.contains(key)) return false;
         const Json& value = object[key];
         if (!value.is_array() || value.size() < 2 || !value[0].is_number() || !value[1].is_number() ||
-            !std::isfinite(value[0].get<double>()) || !std::isfinite(value[1].get<double>())) {
+            !std::isfinite(value[0].get<float>()) || !std::isfinite(value[1].get<float>())) {
             Warning(field, fmt::format("{} is not a point [x, y]", value.dump()));
             return false;
         }
@@ -79,12 +78,10 @@ public:
         glm::vec2 position(settings.Position);
         if (Point(camera, "position", field + ".position", position)) settings.Position = glm::vec3(position, -10.0f);
         settings.Size = AtLeast(camera, "size", field + ".size", settings.Size, 1.0f);
-        if (camera.contains("useRelativeSize")) {
-            if (camera["useRelativeSize"].is_boolean())
-                settings.UseRelativeSize = camera["useRelativeSize"].get<bool>();
-            else
-                Warning(field + ".useRelativeSize", "is not true or false; using false");
-        }
+        settings.UseRelativeSize = _warnings
+                                       .Bool(camera, "useRelativeSize", field + ".useRelativeSize",
+                                             "is not true or false; using false")
+                                       .value_or(settings.UseRelativeSize);
         settings.MinSize = AtLeast(camera, "minSize", field + ".minSize", settings.MinSize, 1.0f);
         settings.MaxSize = AtLeast(camera, "maxSize", field + ".maxSize", settings.MaxSize, 1.0f);
         if (settings.MaxSize < settings.MinSize) {
@@ -215,8 +212,8 @@ public:
     }
 
 private:
-    const std::string& _file;
-    LevelParseResult& _result;
+    Platform::ContentReader _errors;
+    Platform::ContentReader _warnings;
 };
 
 }  // namespace

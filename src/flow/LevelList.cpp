@@ -19,7 +19,8 @@ struct ListReader : Platform::ContentReader {
             Problem(path + ".levelObjectRef", "expected the level object's reference as text");
             return false;
         }
-        std::string id = String(entry, "id", path + ".id", "expected text; using \"empty\"").value_or("empty");
+        std::string id =
+            String(entry, "id", path + ".id", "expected text; using \"empty\"").value_or("empty");
         out = Level(std::move(id), entry["levelObjectRef"].get<std::string>());
         return true;
     }
@@ -57,18 +58,20 @@ LevelListSettings ParseLevelList(const nlohmann::json& root, const std::string& 
             .value_or(settings.levelRepeating);
     settings.levelNumRepeating =
         reader
-            .Choice<LevelNumRepeatingType>(root, "levelNumRepeating", "levelNumRepeating",
-                                           {{"Restart", LevelNumRepeatingType::Restart},
-                                            {"Count", LevelNumRepeatingType::Count}},
-                                           "expected Restart or Count; using Count")
+            .Choice<LevelNumRepeatingType>(
+                root, "levelNumRepeating", "levelNumRepeating",
+                {{"Restart", LevelNumRepeatingType::Restart}, {"Count", LevelNumRepeatingType::Count}},
+                "expected Restart or Count; using Count")
             .value_or(settings.levelNumRepeating);
     settings.repeatLast =
         reader
             .Int(root, "repeatLast", "repeatLast",
-                 fmt::format("expected a whole number of at least 1; using {}", settings.repeatLast), {1, 100000})
+                 fmt::format("expected a whole number of at least 1; using {}", settings.repeatLast),
+                 {1, 100000})
             .value_or(settings.repeatLast);
-    settings.isDebugEnabled = reader.Bool(root, "isDebugEnabled", "isDebugEnabled", "expected true or false; using false")
-                                  .value_or(settings.isDebugEnabled);
+    settings.isDebugEnabled =
+        reader.Bool(root, "isDebugEnabled", "isDebugEnabled", "expected true or false; using false")
+            .value_or(settings.isDebugEnabled);
     if (root.contains("debugLevel")) {
         Level debugLevel;
         if (reader.ReadLevel(root["debugLevel"], "debugLevel", debugLevel))

@@ -1,8 +1,8 @@
 #include "platform/ContentReader.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
+
+#include <cmath>
 
 namespace Platform {
 
@@ -35,7 +35,8 @@ std::optional<float> ContentReader::Float(const Json& object, std::string_view k
 }
 
 std::optional<int> ContentReader::Int(const Json& object, std::string_view key, const std::string& field,
-                                      const Say& wrong, Bounds<int> bounds, const std::optional<Say>& outOfRange) {
+                                      const Say& wrong, Bounds<int> bounds,
+                                      const std::optional<Say>& outOfRange) {
     const Json* value = Find(object, key);
     if (!value) return std::nullopt;
     if (!value->is_number_integer()) {
@@ -45,7 +46,8 @@ std::optional<int> ContentReader::Int(const Json& object, std::string_view key, 
     // An unsigned beyond the signed range would wrap to a negative number.
     const bool huge = value->is_number_unsigned() && value->get<unsigned long long>() > LLONG_MAX;
     const long long number = huge ? LLONG_MAX : value->get<long long>();
-    if (number < bounds.minimum || number > bounds.maximum || (bounds.minimumExcluded && number == bounds.minimum)) {
+    if (number < bounds.minimum || number > bounds.maximum ||
+        (bounds.minimumExcluded && number == bounds.minimum)) {
         Problem(field, (outOfRange ? *outOfRange : wrong)(*value));
         return std::nullopt;
     }
@@ -63,8 +65,8 @@ std::optional<bool> ContentReader::Bool(const Json& object, std::string_view key
     return value->get<bool>();
 }
 
-std::optional<std::string> ContentReader::String(const Json& object, std::string_view key, const std::string& field,
-                                                 const Say& wrong) {
+std::optional<std::string> ContentReader::String(const Json& object, std::string_view key,
+                                                 const std::string& field, const Say& wrong) {
     const Json* value = Find(object, key);
     if (!value) return std::nullopt;
     if (!value->is_string()) {

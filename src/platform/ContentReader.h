@@ -4,14 +4,13 @@
 #include <climits>
 #include <functional>
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace Platform {
 
@@ -22,7 +21,9 @@ struct ContentBounds {
     T maximum;
     bool minimumExcluded = false;
 
-    bool Holds(T value) const { return (minimumExcluded ? value > minimum : value >= minimum) && value <= maximum; }
+    bool Holds(T value) const {
+        return (minimumExcluded ? value > minimum : value >= minimum) && value <= maximum;
+    }
 };
 
 // Reads typed members out of a content file and collects what is wrong with them
@@ -40,8 +41,8 @@ public:
         Say(const char* text) : _text(text) {}
         Say(std::string text) : _text(std::move(text)) {}
         template <class F>
-            requires std::is_invocable_r_v<std::string, const F&, const Json&>
-        Say(F make) : _make(std::move(make)) {}
+        requires std::is_invocable_r_v<std::string, const F&, const Json&> Say(F make)
+            : _make(std::move(make)) {}
 
         std::string operator()(const Json& value) const { return _make ? _make(value) : _text; }
 
@@ -69,14 +70,17 @@ public:
 
     // A number that stays finite as a float. Out of `bounds` reports `outOfRange`
     // (or `wrong` when none is given).
-    std::optional<float> Float(const Json& object, std::string_view key, const std::string& field, const Say& wrong,
-                               Bounds<float> bounds = ANY_FLOAT, const std::optional<Say>& outOfRange = {});
+    std::optional<float> Float(const Json& object, std::string_view key, const std::string& field,
+                               const Say& wrong, Bounds<float> bounds = ANY_FLOAT,
+                               const std::optional<Say>& outOfRange = {});
 
     // A whole number (a whole-valued float such as 3.0 is not one).
-    std::optional<int> Int(const Json& object, std::string_view key, const std::string& field, const Say& wrong,
-                           Bounds<int> bounds = ANY_INT, const std::optional<Say>& outOfRange = {});
+    std::optional<int> Int(const Json& object, std::string_view key, const std::string& field,
+                           const Say& wrong, Bounds<int> bounds = ANY_INT,
+                           const std::optional<Say>& outOfRange = {});
 
-    std::optional<bool> Bool(const Json& object, std::string_view key, const std::string& field, const Say& wrong);
+    std::optional<bool> Bool(const Json& object, std::string_view key, const std::string& field,
+                             const Say& wrong);
 
     std::optional<std::string> String(const Json& object, std::string_view key, const std::string& field,
                                       const Say& wrong);

@@ -1,9 +1,9 @@
 #include "progression/MetaConfig.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "platform/ContentReader.h"
 
@@ -87,13 +87,14 @@ struct CurveReader : Platform::ContentReader {
         }
         Balance curve;
         if (Find(object, "start")) {
-            const std::optional<float> start =
-                Float(object, "start", fmt::format("{}.start", key), "expected a finite number; using the built-in curve");
+            const std::optional<float> start = Float(object, "start", fmt::format("{}.start", key),
+                                                     "expected a finite number; using the built-in curve");
             if (!start) return false;
             curve.Start = *start;
         }
         if (!object.contains("gainBalance") || !object["gainBalance"].is_array()) {
-            Problem(fmt::format("{}.gainBalance", key), "expected an array of steps; using the built-in curve");
+            Problem(fmt::format("{}.gainBalance", key),
+                    "expected an array of steps; using the built-in curve");
             return false;
         }
         const auto& steps = object["gainBalance"];
@@ -102,7 +103,8 @@ struct CurveReader : Platform::ContentReader {
             const auto& step = steps[i];
             if (!step.is_object() || !step.contains("level") || !step["level"].is_number_integer() ||
                 !step.contains("value") || !IsFiniteNumber(step["value"])) {
-                Problem(path, "expected {\"level\": whole number, \"value\": number}; using the built-in curve");
+                Problem(path,
+                        "expected {\"level\": whole number, \"value\": number}; using the built-in curve");
                 return false;
             }
             const long long level = step["level"].get<long long>();
@@ -118,7 +120,8 @@ struct CurveReader : Platform::ContentReader {
             curve.GainBalance.push_back(gain);
         }
         if (stairs && curve.GainBalance.empty()) {
-            Problem(fmt::format("{}.gainBalance", key), "a stairs curve needs at least one step; using the built-in curve");
+            Problem(fmt::format("{}.gainBalance", key),
+                    "a stairs curve needs at least one step; using the built-in curve");
             return false;
         }
         out = std::move(curve);
@@ -128,7 +131,8 @@ struct CurveReader : Platform::ContentReader {
 
 }  // namespace
 
-MetaConfig ParseMetaConfig(const nlohmann::json& root, const std::string& file, std::vector<std::string>& problems) {
+MetaConfig ParseMetaConfig(const nlohmann::json& root, const std::string& file,
+                           std::vector<std::string>& problems) {
     MetaConfig config;
     CurveReader reader{file, problems};
     if (!root.is_object()) {
@@ -153,7 +157,8 @@ MetaConfig ParseMetaConfig(const nlohmann::json& root, const std::string& file, 
     config._botRandomOffset =
         reader
             .Int(root, "botRandomOffset", "botRandomOffset",
-                 fmt::format("expected a whole number from 0 to 1000; using {}", config._botRandomOffset), {0, 1000})
+                 fmt::format("expected a whole number from 0 to 1000; using {}", config._botRandomOffset),
+                 {0, 1000})
             .value_or(config._botRandomOffset);
     return config;
 }

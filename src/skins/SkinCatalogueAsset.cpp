@@ -1,10 +1,10 @@
 #include "skins/SkinCatalogueAsset.h"
 
-#include <algorithm>
-#include <set>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "platform/ContentReader.h"
 
@@ -131,11 +131,13 @@ struct Reader : Platform::ContentReader {
         skin->SetLockedAuthored(Get<bool>(record, field, "locked", false));
         skin->SetIgnorePrefs(Get<bool>(record, field, "ignorePrefs", false));
         const std::string costType = Get<std::string>(record, field, "costType", "Soft");
-        if (costType != "Soft" && costType != "Ads") Problem(field + ".costType", fmt::format("'{}' is not Soft or Ads, using Soft", costType));
+        if (costType != "Soft" && costType != "Ads")
+            Problem(field + ".costType", fmt::format("'{}' is not Soft or Ads, using Soft", costType));
         skin->SetCost(costType == "Ads" ? CostType::Ads : CostType::Soft, NonNegative(record, field, "cost"));
         skin->SetUnlockLevels(NonNegative(record, field, "playerLevelUnlock"),
                               NonNegative(record, field, "enemyLevelUnlock"));
-        skin->SetWeights(Get<float>(record, field, "weight", 100.0f), Get<float>(record, field, "additionalWeight", 0.0f));
+        skin->SetWeights(Get<float>(record, field, "weight", 100.0f),
+                         Get<float>(record, field, "additionalWeight", 0.0f));
         return skin;
     }
 };
@@ -204,14 +206,16 @@ SkinCatalogueAsset SkinCatalogueAsset::FromJson(const nlohmann::json& object, co
         }
         bool& seen = kinds[static_cast<int>(skin->SkinType())];
         if (seen) {
-            reader.Problem(field, fmt::format("a second default of kind {} ('{}'), ignored", ToString(skin->SkinType()), defaults[i]));
+            reader.Problem(field, fmt::format("a second default of kind {} ('{}'), ignored",
+                                              ToString(skin->SkinType()), defaults[i]));
             continue;
         }
         seen = true;
         asset.SkinByDefault.push_back(defaults[i]);
     }
     for (SkinType type : {SkinType::Fighter, SkinType::Building, SkinType::Color})
-        if (!kinds[static_cast<int>(type)]) reader.Problem("defaults", fmt::format("no default {} skin", ToString(type)));
+        if (!kinds[static_cast<int>(type)])
+            reader.Problem("defaults", fmt::format("no default {} skin", ToString(type)));
 
     auto neutral = object.find("neutral");
     if (neutral == object.end()) {

@@ -11,7 +11,9 @@ std::string General(float value) {
     // Whole numbers up to 2^53 print exactly instead of in exponent form.
     if (std::fabs(value) < 9.0e15f && std::trunc(value) == value)
         return fmt::format("{}", static_cast<long long>(value));
-    return fmt::format("{:.7g}", value);
+    // Six significant digits hide the noise of single-precision sums
+    // (1.05f - 1.0f shows as 0.05, not 0.04999995).
+    return fmt::format("{:.6g}", value);
 }
 
 std::string UpToTwoDecimals(float value) {

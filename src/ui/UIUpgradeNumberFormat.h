@@ -5,8 +5,8 @@
 namespace UIUpgradeNumberFormat {
 
 // The plain form a float takes in a caption: whole numbers without a point,
-// others with up to seven significant digits and no trailing zeros
-// ("100", "112.5", "0.1" for a float that is really 0.100000024).
+// others with up to six significant digits and no trailing zeros
+// ("100", "112.5", "0.05" for the gain 1.05f - 1.0f, which is really 0.04999995).
 std::string General(float value);
 
 // Up to two decimals, no zero before the point, nothing at all for zero:

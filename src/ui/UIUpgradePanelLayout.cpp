@@ -4,6 +4,7 @@
 
 #include "platform/GameObject.h"
 #include "ui/SimpleNotifierPendulum.h"
+#include "ui/UICurrencyUpdater.h"
 #include "ui/UIUpgradeElement.h"
 #include "ui/UIUpgradeElementsController.h"
 #include "ui/UIWinLoseParts.h"
@@ -69,6 +70,17 @@ UIUpgradePanelLayout UIUpgradePanelLayout::Build(Platform::GameObject& parent, g
     for (int i = 0; i < 3; ++i)
         layout.cards[static_cast<std::size_t>(i)] =
             &BuildCard(*layout.panel, types[i], {static_cast<float>(i - 1) * step, 0.0f});
+    // The player's soft currency above the cards, counting to every payout and purchase.
+    Platform::GameObject& wallet = AddObject(*layout.panel, "SoftWallet", {0, -CARD_HEIGHT * 0.5f - 44});
+    AddPanel(wallet, "SoftWalletBack", {0, 0}, {190, 52}, {0, 0, 0, 0.35f}, 26).SetRaycastTarget(false);
+    UIImage& coin = AddObject(wallet, "SoftWalletCoin", {-66, 0}).AddComponent<UIImage>("coin");
+    coin.SetSize({36, 36});
+    coin.SetRaycastTarget(false);
+    UIText& amount = AddText(wallet, "SoftWalletAmount", {14, 0}, "0", 32, WHITE, true);
+    amount.SetSize({130, 40});
+    amount.GetGameObject().AddComponent<UICurrencyUpdater>(UIUpgradeElement::SOFT_ID, true);
+    layout.softLabel = &amount;
+
     // Added last: it collects the cards among its children when it wakes.
     layout.controller = &layout.panel->AddComponent<UIUpgradeElementsController>();
     return layout;

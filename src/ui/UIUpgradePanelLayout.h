@@ -1,6 +1,6 @@
 #pragma once
-// Lays out the menu's upgrade panel: three cards side by side (start population,
-// growth speed, offline earning) under one offer controller. The services the
+// Lays out the menu's upgrade panel: the soft-currency label and three cards side
+// by side (start population, growth speed, offline earning) under one offer controller. The services the
 // cards use must be bound in the engine's container before Build is called.
 #include <array>
 
@@ -9,6 +9,7 @@
 namespace Platform {
 class GameObject;
 }
+class UIText;
 class UIUpgradeElement;
 class UIUpgradeElementsController;
 
@@ -20,6 +21,8 @@ struct UIUpgradePanelLayout {
     Platform::GameObject* panel = nullptr;
     UIUpgradeElementsController* controller = nullptr;
     std::array<UIUpgradeElement*, 3> cards{};
+    // The soft-currency label above the cards.
+    UIText* softLabel = nullptr;
 
     // `position` is the panel's centre relative to `parent`.
     static UIUpgradePanelLayout Build(Platform::GameObject& parent, glm::vec2 position);

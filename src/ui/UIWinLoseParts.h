@@ -22,7 +22,7 @@ inline constexpr glm::vec4 GOLD{1.0f, 0.84f, 0.3f, 1.0f};
 inline constexpr glm::vec4 GREEN{0.3f, 0.78f, 0.42f, 1.0f};
 inline constexpr glm::vec4 BLUE{0.27f, 0.62f, 0.95f, 1.0f};
 inline constexpr glm::vec4 GREY{0.45f, 0.47f, 0.53f, 1.0f};
-inline constexpr glm::vec4 PANEL{0.13f, 0.15f, 0.22f, 0.96f};
+inline constexpr glm::vec4 PANEL{0.13f, 0.15f, 0.22f, 1.0f};
 
 struct Button {
     Platform::GameObject* object = nullptr;

@@ -39,6 +39,7 @@ TEST(ThreeBattles, WinLoseWinPaysTheRightAmountsReportsThemAndKeepsTheStoreConsi
     h.battle.Run(0.2f);
     ASSERT_TRUE(h.Leave(*h.win.continueButton));
     EXPECT_FLOAT_EQ(h.Soft().Amount(), 100.0f);
+    EXPECT_EQ(h.panel.softLabel->Text(), "100") << "the menu's label has counted up to the payouts";
 
     // The battle analytics: one start and one finish per battle, with the paid amount.
     const auto& analytics = h.battle.Analytics();
@@ -64,6 +65,8 @@ TEST(ThreeBattles, WinLoseWinPaysTheRightAmountsReportsThemAndKeepsTheStoreConsi
     ASSERT_EQ(startCard.CurrentType(), UpgradeType::Start);
     ASSERT_TRUE(startCard.GetParts().upgradeButton->Click());
     EXPECT_FLOAT_EQ(h.Soft().Amount(), 50.0f);
+    h.battle.Run(1.0f);
+    EXPECT_EQ(h.panel.softLabel->Text(), "50");
     const float startPopulation = h.Meta().GetStartPopulation(PlayerType::First);
 
     h.Shutdown();

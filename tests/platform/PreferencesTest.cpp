@@ -226,17 +226,32 @@ TEST_F(PreferencesTest, KillDuringSavesAlwaysLeavesAWholeFile) {
     Random random(2024);
     int lastSeen = 0;
     for (int round = 0; round < 12; ++round) {
+        // The child says when its first save is done, so that a slow start (a
+        // loaded machine, a sanitizer) cannot leave every kill before any save.
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::close(ready[0]);
             Log::SetConsoleLevel(LogLevel::Error);
             Preferences prefs(_dir);
             for (int counter = prefs.GetInt("counter") + 1;; ++counter) {
                 prefs.SetInt("counter", counter);
                 prefs.SetString("payload", payloadFor(counter));
                 prefs.Save();
+                if (ready[1] >= 0) {
+                    const char byte = 1;
+                    [[maybe_unused]] const auto written = ::write(ready[1], &byte, 1);
+                    ::close(ready[1]);
+                    ready[1] = -1;
+                }
             }
         }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
         ::usleep(static_cast<useconds_t>(random.Range(2000, 20000)));
         ::kill(child, SIGKILL);
         int status = 0;

@@ -33,7 +33,7 @@ TEST(UpgradeNumberFormat, ValuesAndPricesRead) {
     };
     const Case cases[] = {{0.5f, ".5", "0.5"},        {0.0f, "", "0"},          {12.345f, "12.35", "12.345"},
                           {3.0f, "3", "3"},           {112.5f, "112.5", "112.5"}, {0.1f, ".1", "0.1"},
-                          {1.1f - 1.0f, ".1", "0.1"}, {-0.25f, "-.25", "-0.25"},  {1500000.0f, "1500000", "1500000"}};
+                          {1.05f - 1.0f, ".05", "0.05"}, {-0.25f, "-.25", "-0.25"},  {1500000.0f, "1500000", "1500000"}};
     for (const Case& c : cases) {
         EXPECT_EQ(UIUpgradeNumberFormat::UpToTwoDecimals(c.value), c.twoDecimals) << c.value;
         EXPECT_EQ(UIUpgradeNumberFormat::General(c.value), c.general) << c.value;

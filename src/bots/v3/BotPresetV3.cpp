@@ -1,8 +1,8 @@
 #include "bots/v3/BotPresetV3.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
+
+#include "platform/ContentReader.h"
 
 namespace Tessel::Bot::V3 {
 
@@ -12,31 +12,27 @@ namespace {
 class FieldReader {
 public:
     FieldReader(const nlohmann::json& record, const std::string& file, std::vector<std::string>& problems)
-        : _record(record), _file(file), _problems(problems) {}
+        : _record(record), _content(file, problems) {}
 
     void Float(const char* key, float& value, float min, bool minExclusive = false) {
-        if (!_record.contains(key)) return;
-        const nlohmann::json& field = _record[key];
-        if (!field.is_number()) return Report(key, "not a number");
-        const float read = field.get<float>();
-        if (!std::isfinite(read) || read < min || (minExclusive && read == min))
-            return Report(key, fmt::format("{} is out of range (must be {} {})", read, minExclusive ? ">" : ">=", min));
-        value = read;
+        const auto outOfRange = [min, minExclusive](const nlohmann::json& read) {
+            return fmt::format("{} is out of range (must be {} {})", read.get<float>(),
+                               minExclusive ? ">" : ">=", min);
+        };
+        value = _content.Float(_record, key, key, "not a number", {min, FLT_MAX, minExclusive}, outOfRange)
+                    .value_or(value);
     }
 
     void Int(const char* key, int& value, int min) {
-        if (!_record.contains(key)) return;
-        const nlohmann::json& field = _record[key];
-        if (!field.is_number_integer()) return Report(key, "not an integer");
-        const long long read = field.get<long long>();
-        if (read < min || read > 1'000'000) return Report(key, fmt::format("{} is out of range", read));
-        value = static_cast<int>(read);
+        const auto outOfRange = [](const nlohmann::json& read) {
+            return fmt::format("{} is out of range", read.dump());
+        };
+        value =
+            _content.Int(_record, key, key, "not an integer", {min, 1'000'000}, outOfRange).value_or(value);
     }
 
     void Bool(const char* key, bool& value) {
-        if (!_record.contains(key)) return;
-        if (!_record[key].is_boolean()) return Report(key, "not true or false");
-        value = _record[key].get<bool>();
+        value = _content.Bool(_record, key, key, "not true or false").value_or(value);
     }
 
     void Window(const char* key, glm::ivec2& value) {
@@ -49,14 +45,11 @@ public:
         value = read;
     }
 
-    void Report(const char* key, const std::string& problem) {
-        _problems.push_back(fmt::format("{}: {}: {}", _file, key, problem));
-    }
+    void Report(const char* key, const std::string& problem) { _content.Problem(key, problem); }
 
 private:
     const nlohmann::json& _record;
-    const std::string& _file;
-    std::vector<std::string>& _problems;
+    Platform::ContentReader _content;
 };
 
 }  // namespace

@@ -17,23 +17,27 @@ struct Reader : Platform::ContentReader {
     using ContentReader::ContentReader;
 
     float Float(const nlohmann::json& object, const char* key, const std::string& path, float fallback) {
-        return ContentReader::Float(object, key, path + "." + key, "expected a finite number").value_or(fallback);
+        return ContentReader::Float(object, key, path + "." + key, "expected a finite number")
+            .value_or(fallback);
     }
 
     int Int(const nlohmann::json& object, const char* key, const std::string& path, int fallback) {
         const auto outOfRange = [fallback](const nlohmann::json& value) {
             return fmt::format("{} is out of range; using {}", value.dump(), fallback);
         };
-        return ContentReader::Int(object, key, path + "." + key, "expected a whole number", AMOUNT, outOfRange)
+        return ContentReader::Int(object, key, path + "." + key, "expected a whole number", AMOUNT,
+                                  outOfRange)
             .value_or(fallback);
     }
 
     bool Bool(const nlohmann::json& object, const char* key, const std::string& path, bool fallback) {
-        return ContentReader::Bool(object, key, path + "." + key, "expected true or false").value_or(fallback);
+        return ContentReader::Bool(object, key, path + "." + key, "expected true or false")
+            .value_or(fallback);
     }
 };
 
-std::unique_ptr<CurrencyDecorator> ParseDecorator(Reader& reader, const nlohmann::json& object, const std::string& path) {
+std::unique_ptr<CurrencyDecorator> ParseDecorator(Reader& reader, const nlohmann::json& object,
+                                                  const std::string& path) {
     if (!object.is_object() || !object.contains("kind") || !object["kind"].is_string()) {
         reader.Problem(path + ".kind", "expected \"Clamp\" or \"Integer\"; decorator skipped");
         return nullptr;
@@ -49,12 +53,13 @@ std::unique_ptr<CurrencyDecorator> ParseDecorator(Reader& reader, const nlohmann
     }
     if (kind == "Integer") {
         using Mode = IntegerCurrencyDecorator::RoundMode;
-        const Mode mode = reader.Choice<Mode>(object, "roundMode", path + ".roundMode",
-                                              {{"Round", Mode::Round},
-                                               {"Cut", Mode::Cut},
-                                               {"ToLower", Mode::ToLower},
-                                               {"ToUpper", Mode::ToUpper}},
-                                              "expected Round, Cut, ToLower or ToUpper; using Round")
+        const Mode mode = reader
+                              .Choice<Mode>(object, "roundMode", path + ".roundMode",
+                                            {{"Round", Mode::Round},
+                                             {"Cut", Mode::Cut},
+                                             {"ToLower", Mode::ToLower},
+                                             {"ToUpper", Mode::ToUpper}},
+                                            "expected Round, Cut, ToLower or ToUpper; using Round")
                               .value_or(Mode::Round);
         return std::make_unique<IntegerCurrencyDecorator>(mode);
     }
@@ -94,16 +99,19 @@ std::vector<std::unique_ptr<Currency>> ParseCurrencies(const nlohmann::json& roo
             } else {
                 const auto& items = entry["decorators"];
                 for (size_t d = 0; d < items.size(); ++d)
-                    if (auto decorator = ParseDecorator(reader, items[d], fmt::format("{}.decorators[{}]", path, d)))
+                    if (auto decorator =
+                            ParseDecorator(reader, items[d], fmt::format("{}.decorators[{}]", path, d)))
                         decorators.push_back(std::move(decorator));
             }
         }
-        result.push_back(std::make_unique<Currency>(std::move(type), defaultAmount, std::move(decorators), store));
+        result.push_back(
+            std::make_unique<Currency>(std::move(type), defaultAmount, std::move(decorators), store));
     }
     return result;
 }
 
-EconomyAmounts ParseEconomy(const nlohmann::json& root, const std::string& file, std::vector<std::string>& problems) {
+EconomyAmounts ParseEconomy(const nlohmann::json& root, const std::string& file,
+                            std::vector<std::string>& problems) {
     Reader reader{file, problems};
     EconomyAmounts amounts;
     if (!root.is_object()) {
@@ -118,8 +126,8 @@ EconomyAmounts ParseEconomy(const nlohmann::json& root, const std::string& file,
     amounts.ratingLoseAmount = reader.Int(root, "ratingLoseAmount", path, amounts.ratingLoseAmount);
     const float percent = reader.Float(root, "percentToEarnWithAds", path, amounts.percentToEarnWithAds);
     if (percent < 0 || percent > 1)
-        reader.Problem(path + ".percentToEarnWithAds", fmt::format("{} is outside 0..1; using {}", percent,
-                                                                   amounts.percentToEarnWithAds));
+        reader.Problem(path + ".percentToEarnWithAds",
+                       fmt::format("{} is outside 0..1; using {}", percent, amounts.percentToEarnWithAds));
     else
         amounts.percentToEarnWithAds = percent;
     return amounts;

@@ -1,9 +1,8 @@
 #include "services/ads/AdvertisementSettings.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
 
+#include "platform/ContentReader.h"
 #include "platform/Log.h"
 
 namespace Tessel::Advertisement {
@@ -11,46 +10,38 @@ namespace {
 
 constexpr const char* LOG_NAME = "AdvertisementSettings";
 
+// Reads one object of the settings; a bad member keeps its default and is reported
+// as "file: <prefix>key: must be ...; the default is kept".
 class Reader {
 public:
-    Reader(const nlohmann::json& json, const std::string& file, std::string prefix, bool& ok)
-        : _json(json), _file(file), _prefix(std::move(prefix)), _ok(ok) {}
+    Reader(const nlohmann::json& json, Platform::ContentReader& content, std::string prefix)
+        : _json(json), _content(content), _prefix(std::move(prefix)) {}
 
     void Int(const char* key, int& value, int minimum) {
-        const nlohmann::json* field = Find(key);
-        if (!field) return;
-        if (!field->is_number_integer() || field->get<long long>() < minimum || field->get<long long>() > 1000000)
-            return Bad(key, fmt::format("an integer from {}", minimum));
-        value = field->get<int>();
+        value = _content
+                    .Int(_json, key, Field(key), Expect(fmt::format("an integer from {}", minimum)),
+                         {minimum, 1000000})
+                    .value_or(value);
     }
     void Float(const char* key, float& value) {
-        const nlohmann::json* field = Find(key);
-        if (!field) return;
-        if (!field->is_number() || !std::isfinite(field->get<double>()) || field->get<double>() < 0)
-            return Bad(key, "a number of at least 0");
-        value = field->get<float>();
+        value = _content.Float(_json, key, Field(key), Expect("a number of at least 0"), {0, FLT_MAX})
+                    .value_or(value);
     }
     void Bool(const char* key, bool& value) {
-        const nlohmann::json* field = Find(key);
-        if (!field) return;
-        if (!field->is_boolean()) return Bad(key, "true or false");
-        value = field->get<bool>();
+        value = _content.Bool(_json, key, Field(key), Expect("true or false")).value_or(value);
     }
     void String(const char* key, std::string& value) {
-        const nlohmann::json* field = Find(key);
-        if (!field) return;
-        if (!field->is_string()) return Bad(key, "a string");
-        value = field->get<std::string>();
+        value = _content.String(_json, key, Field(key), Expect("a string")).value_or(value);
     }
     void Type(const char* key, AdvType& value) {
-        const nlohmann::json* field = Find(key);
+        const nlohmann::json* field = Platform::ContentReader::Find(_json, key);
         if (!field) return;
         std::optional<AdvType> type = field->is_string() ? ParseAdvType(field->get<std::string>()) : std::nullopt;
         if (!type) return Bad(key, "one of \"Applovin\", \"AdsKit\", \"Empty\"");
         value = *type;
     }
     void Color(const char* key, std::array<float, 4>& value) {
-        const nlohmann::json* field = Find(key);
+        const nlohmann::json* field = Platform::ContentReader::Find(_json, key);
         if (!field) return;
         bool good = field->is_array() && field->size() == 4;
         if (good)
@@ -60,7 +51,7 @@ public:
         for (size_t i = 0; i < 4; ++i) value[i] = (*field)[i].get<float>();
     }
     const nlohmann::json* Object(const char* key) {
-        const nlohmann::json* field = Find(key);
+        const nlohmann::json* field = Platform::ContentReader::Find(_json, key);
         if (field && !field->is_object()) {
             Bad(key, "an object");
             return nullptr;
@@ -69,20 +60,15 @@ public:
     }
 
 private:
-    const nlohmann::json* Find(const char* key) const {
-        auto it = _json.find(key);
-        return it == _json.end() ? nullptr : &*it;
+    std::string Field(const char* key) const { return _prefix + key; }
+    static std::string Expect(const std::string& expected) {
+        return fmt::format("must be {}; the default is kept", expected);
     }
-    void Bad(const char* key, const std::string& expected) {
-        Platform::Log::Error(LOG_NAME, fmt::format("{}: {}{}: must be {}; the default is kept", _file,
-                                                   _prefix, key, expected));
-        _ok = false;
-    }
+    void Bad(const char* key, const std::string& expected) { _content.Problem(Field(key), Expect(expected)); }
 
     const nlohmann::json& _json;
-    const std::string& _file;
+    Platform::ContentReader& _content;
     std::string _prefix;
-    bool& _ok;
 };
 
 }  // namespace
@@ -95,7 +81,9 @@ AdvertisementSettings AdvertisementSettings::FromJson(const nlohmann::json& json
         ok = false;
         return settings;
     }
-    Reader root(json, file, "", ok);
+    std::vector<std::string> problems;
+    Platform::ContentReader content(file, problems);
+    Reader root(json, content, "");
     root.Int("start_showing_after_level", settings.startShowingAfterLevel, 0);
     root.Int("show_after_clicks", settings.showAfterClicks, 0);
     root.Float("cooldown_after_showing_any_ad", settings.cooldownAfterShowingAnyAd);
@@ -103,13 +91,13 @@ AdvertisementSettings AdvertisementSettings::FromJson(const nlohmann::json& json
     root.Bool("is_force_setup_adapter", settings.isForceSetupAdapter);
     root.Type("force_setup_adapter", settings.forceSetupAdapter);
     if (const nlohmann::json* empty = root.Object("empty_adapter")) {
-        Reader reader(*empty, file, "empty_adapter.", ok);
+        Reader reader(*empty, content, "empty_adapter.");
         reader.Bool("is_not_working", settings.emptyAdapter.isNotWorking);
         reader.Bool("closes_without_reward", settings.emptyAdapter.closesWithoutReward);
         reader.Float("answer_delay", settings.emptyAdapter.answerDelay);
     }
     if (const nlohmann::json* mediation = root.Object("mediation")) {
-        Reader reader(*mediation, file, "mediation.", ok);
+        Reader reader(*mediation, content, "mediation.");
         MediationSettings& m = settings.mediation;
         reader.String("sdk_key", m.sdkKey);
         reader.String("android_interstitial_ad_unit_id", m.androidInterstitialAdUnitId);
@@ -121,6 +109,8 @@ AdvertisementSettings AdvertisementSettings::FromJson(const nlohmann::json& json
         reader.Color("banner_background_color", m.bannerBackgroundColor);
         reader.Bool("is_always_show_custom_consent_dialog", m.isAlwaysShowCustomConsentDialog);
     }
+    for (const std::string& problem : problems) Platform::Log::Error(LOG_NAME, problem);
+    ok = problems.empty();
     return settings;
 }
 

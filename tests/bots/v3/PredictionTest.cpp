@@ -7,6 +7,7 @@
 #include "bots/v3/BotPrediction.h"
 #include "bots/v3/BotBattleFixture.h"
 #include "bots/v3/WorldSnapshot.h"
+#include "platform/Random.h"
 
 namespace {
 
@@ -221,6 +222,39 @@ TEST_F(PredictionSceneTest, PredictedOwnersAndPopulationsFollowTheBattlefield) {
         EXPECT_NEAR(model.CurrentPopulation, buildings[i]->CurrentPopulation(), 3.0f)
             << buildings[i]->GetGameObject().Name();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The step uses prepared columns; it must lose exactly what the pairwise rule says.
+TEST(PredictionCollisionTest, StepLossesMatchThePairwiseRuleOnACrowdedField) {
+    Platform::Random random(21);
+    std::vector<GroupModel> groups;
+    for (int i = 0; i < 40; ++i) {
+        const glm::vec3 from(random.Range(-5.0f, 5.0f), random.Range(-8.0f, 8.0f), 0);
+        const glm::vec3 to(random.Range(-5.0f, 5.0f), random.Range(-8.0f, 8.0f), 0);
+        GroupModel group = Group(static_cast<PlayerType>(1 + i % 4), static_cast<float>(random.Range(1, 30)), from, to,
+                                 0, 0, 1);
+        group.AccumPath(random.Range(0.0f, group.MaxLen()));
+        groups.push_back(group);
+    }
+    const BotPrediction prediction = Prediction(true);
+    std::vector<GroupModel> moved = groups;
+    for (GroupModel& group : moved) group.AccumPath(group.Speed * 0.5f);
+    std::vector<float> expected;
+    for (std::size_t i = 0; i < moved.size(); ++i)
+        expected.push_back(prediction.CalculateGroupsIntersectionAmount(moved, i, 0.5f));
+
+    std::vector<BuildingModel> buildings{Model(0, PlayerType::Neutral, 0), Model(1, PlayerType::Neutral, 0)};
+    prediction.CalculateGroupsMoving(buildings, groups, 0.5f);
+    int losing = 0;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        EXPECT_FLOAT_EQ(groups[i].Amount, expected[i]) << i;
+        losing += expected[i] < moved[i].Amount ? 1 : 0;
+    }
+    EXPECT_GT(losing, 0);  // the field is crowded enough for the rule to bite
 }
 
 }  // namespace
