@@ -21,6 +21,8 @@ void AddGameOptions(CLI::App& app, GameOptions& options) {
     app.add_option("--screenshot", options.screenshot,
                    "render --frames frames at a fixed 1/60 s step in a hidden window and write a PNG");
     app.add_flag("--hidden", options.hidden, "do not show the window (tests)");
+    app.add_flag("--autoplay", options.autoplay, "press play and let a scripted player command your side");
+    app.add_flag("--frame-stats", options.frameStats, "print p50/p99 frame times of the battle frames on exit");
 }
 }  // namespace
 

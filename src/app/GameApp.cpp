@@ -3,18 +3,21 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "app/GameScene.h"
+#include "app/GameComposition.h"
 #include "battlefield/Building.h"
 #include "battlefield/FighterGroupsSystem.h"
 #include "flow/BootScene.h"
 #include "flow/EventUIDispatcher.h"
+#include "flow/GameplayController.h"
 #include "flow/LevelController.h"
 #include "flow/LevelInfo.h"
 #include "flow/MainScene.h"
@@ -46,22 +49,63 @@ constexpr int SCREENSHOT_MENU_FRAMES = 60;
 constexpr float SCRIPT_SEND_INTERVAL = 1.5f;  // seconds between the scripted player's orders
 constexpr int SCRIPT_LEAST_SEND = 8;          // units a building keeps gathering before it sends
 
-// "MainScene" with the world pass, the fighter view, the tutorial and the camera.
+// "MainScene" with the world, the input, the bots and the interface.
 void RegisterScenes(Platform::SceneManager& scenes) {
     BootScene::Register(scenes);
-    scenes.Register(MainScene::NAME, [](Platform::Scene& scene) {
-        MainScene::Build(scene);
-        GameScene::Install(scene);
-    });
+    GameComposition::Register(scenes);
 }
 
+// Presses play as a player would, once a level is live: the screen flow then
+// runs the countdown, which starts the battle.
+bool PressPlay(Platform::Engine& engine) {
+    auto* levels = engine.GetContainer().Resolve<LevelController>();
+    auto* dispatcher = engine.GetContainer().Resolve<EventUIDispatcher>();
+    if (!levels || !levels->CurrentLevel() || !dispatcher) return false;
+    dispatcher->Raise(GameComposition::PLAY_EVENT);
+    return true;
+}
+
+bool BattleRunning(Platform::Engine& engine) {
+    auto* gameplay = engine.GetContainer().Resolve<GameplayController>();
+    return gameplay && gameplay->IsGameStarted();
+}
+
+// Frame times in milliseconds; printed as percentiles when the game closes.
+class FrameStats {
+public:
+    void Add(double workMs, double frameMs) {
+        _work.push_back(workMs);
+        _frame.push_back(frameMs);
+    }
+    void Print(std::FILE* out) {
+        if (_work.empty()) {
+            std::fprintf(out, "frame stats: no frames measured\n");
+            return;
+        }
+        std::fprintf(out, "frame stats over %zu frames: work p50 %.2f ms, p99 %.2f ms, max %.2f ms; "
+                          "frame interval p50 %.2f ms, p99 %.2f ms\n",
+                     _work.size(), Percentile(_work, 0.5), Percentile(_work, 0.99), Percentile(_work, 1.0),
+                     Percentile(_frame, 0.5), Percentile(_frame, 0.99));
+    }
+
+private:
+    static double Percentile(std::vector<double> values, double share) {
+        std::sort(values.begin(), values.end());
+        const auto index = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
+        return values[std::min(index, values.size() - 1)];
+    }
+    std::vector<double> _work, _frame;
+};
+
 // Starts at the level the command line names by writing the saved position
-// before the level system reads it.
+// before the level system and the battle controller read it.
 void ApplyStartLevel(Platform::Engine& engine, int level) {
     if (level <= 0) return;
     auto& prefs = engine.Service<Platform::Preferences>();
     prefs.SetInt("saved_level_raw", level - 1);
     prefs.SetInt("saved_level_num", level - 1);
+    // As far along as a player who got there: the first-level interface is for level 1 only.
+    prefs.SetInt(GameplayController::ABSOLUTE_LEVEL_NUM_KEY, level);
 }
 
 // The human side of a screenshot battle: every interval, each of the player's
@@ -152,21 +196,14 @@ int RunScreenshot(const GameOptions& options) {
     engine->Scenes().LoadScene(MainScene::NAME);
 
     const bool battle = options.frames > SCREENSHOT_MENU_FRAMES;
-    bool battleAsked = false;
+    bool playPressed = false;
     ScriptedPlayer player(*engine);
     for (int frame = 0; frame < options.frames; ++frame) {
         renderer.BeginFrame();
         engine->Tick(SCREENSHOT_STEP);
         renderer.EndFrame();
-        auto* levels = engine->GetContainer().Resolve<LevelController>();
-        if (battle && !battleAsked && levels && levels->CurrentLevel() && frame >= SCREENSHOT_MENU_FRAMES / 2) {
-            battleAsked = true;
-            if (auto* dispatcher = engine->GetContainer().Resolve<EventUIDispatcher>()) {
-                dispatcher->Raise("FindOpponent");
-                dispatcher->Raise("Started");
-            }
-        }
-        if (battleAsked) player.Tick(engine->GetTime().GameTime());
+        if (battle && !playPressed && frame >= SCREENSHOT_MENU_FRAMES / 2) playPressed = PressPlay(*engine);
+        if (BattleRunning(*engine)) player.Tick(engine->GetTime().GameTime());
     }
 
     int code = 0;
@@ -208,6 +245,9 @@ int RunWindow(const GameOptions& options) {
 
     double last = clock.Seconds();
     int frame = 0;
+    bool playPressed = false;
+    ScriptedPlayer player(*engine);
+    FrameStats stats;
     while (window.PumpEvents()) {
         const double now = clock.Seconds();
         // A long stall (a debugger, a dragged window) must not jump the battle ahead.
@@ -219,9 +259,17 @@ int RunWindow(const GameOptions& options) {
         engine->Tick(step);
         renderer.EndFrame();
         window.Present();
+        if (options.autoplay) {
+            if (!playPressed) playPressed = PressPlay(*engine);
+            if (BattleRunning(*engine)) player.Tick(engine->GetTime().GameTime());
+        }
+        // Loading frames say nothing about the game's pace.
+        if (options.frameStats && BattleRunning(*engine))
+            stats.Add((clock.Seconds() - now) * 1000.0, static_cast<double>(step) * 1000.0);
         if (options.frames > 0 && ++frame >= options.frames) break;
     }
     CloseEngine(engine);
+    if (options.frameStats) stats.Print(stdout);
     return 0;
 }
 

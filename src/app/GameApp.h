@@ -16,6 +16,10 @@ struct GameOptions {
     int level = 0;  // 0 = the saved position in the level list
     std::string screenshot;  // PNG written after the last frame
     bool hidden = false;
+    // Presses play and lets a scripted player command the human side.
+    bool autoplay = false;
+    // Prints p50/p99 frame times of the battle frames on exit.
+    bool frameStats = false;
 };
 
 // Returns the process exit code: 0 on a normal close, 1 when the window or a

@@ -7,6 +7,9 @@
 #include "battlefield/DrawLayers.h"
 #include "battlefield/Fighter.h"
 #include "battlefield/FighterView.h"
+#include "control/Camera2DScaler.h"
+#include "control/CameraController_v2.h"
+#include "control/CameraSettings.h"
 #include "flow/LevelController.h"
 #include "flow/LevelInfo.h"
 #include "flow/SimpleTutorial.h"
@@ -19,7 +22,8 @@
 #include "platform/Transform.h"
 
 namespace {
-constexpr float REFERENCE_ASPECT = 540.0f / 960.0f;
+// What the camera shows before a level is live; a level's own settings replace it.
+const CameraSettings DEFAULT_FRAMING{{0.0f, 0.0f, -10.0f}, 9.5f, true, 8.0f, 16.0f};
 constexpr glm::vec4 LABEL_COLOR{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 LABEL_SHADOW{0.05f, 0.06f, 0.1f, 0.9f};
 constexpr glm::vec4 SHOT_COLOR{1.0f, 0.95f, 0.75f, 1.0f};
@@ -32,12 +36,15 @@ Platform::Camera& GameScene::Install(Platform::Scene& scene) {
     Platform::GameObject& cameraObject = scene.CreateGameObject("MainCamera");
     cameraObject.GetTransform().SetLocalPosition({0.0f, 0.0f, -10.0f});
     Platform::Camera& camera = cameraObject.AddComponent<Platform::Camera>();
+    // The framing components find the camera through the renderer, so it is set first.
+    engine.Service<Platform::RendererService>().Get().SetCamera(&camera);
+    Camera2DScaler& scaler = cameraObject.AddComponent<Camera2DScaler>();
+    cameraObject.AddComponent<CameraController_v2>(DEFAULT_FRAMING).SetScaler(&scaler);
     GameScene& pass = scene.CreateGameObject("GameScene").AddComponent<GameScene>();
     pass.SetCamera(&camera);
     scene.CreateGameObject("FighterView").AddComponent<FighterView>();
     // The hand helps only on the very first level.
     scene.CreateGameObject("SimpleTutorial").AddComponent<SimpleTutorial>().SetShowUpToLevel(1);
-    engine.Service<Platform::RendererService>().Get().SetCamera(&camera);
     return camera;
 }
 
@@ -49,32 +56,16 @@ void GameScene::OnEnable() {
     Platform::Engine& engine = GetEngine();
     _render.Reset(engine.Phase(Platform::FramePhase::Render),
                   [this, &engine] { Draw(engine.Service<Platform::RendererService>().Get()); });
-    if (_levels) {
-        _levelChanged.Reset(_levels->LevelChanged(), [this](LevelInfo& level) { FrameLevel(level); });
-        if (LevelInfo* level = _levels->CurrentLevel()) FrameLevel(*level);
-    }
 }
 
 void GameScene::OnDisable() {
     _render.Release();
-    _levelChanged.Release();
 }
 
 void GameScene::OnDestroy() {
     // The renderer outlives the scene; it must not keep a camera that is gone.
     if (auto* service = GetEngine().FindService<Platform::RendererService>())
         if (service->Get().GetCamera() == _camera) service->Get().SetCamera(nullptr);
-}
-
-void GameScene::FrameLevel(const LevelInfo& level) {
-    if (!_camera) return;
-    const auto& settings = level.CurrentCameraSettings();
-    const glm::vec2 viewport = _camera->ViewportSize();
-    const float aspect = viewport.y > 0.0f ? viewport.x / viewport.y : REFERENCE_ASPECT;
-    float size = settings.Size;
-    if (aspect < REFERENCE_ASPECT) size *= REFERENCE_ASPECT / aspect;
-    _camera->SetOrthographicSize(std::max(size, 0.1f));
-    _camera->GetTransform().SetLocalPosition({settings.Position.x, settings.Position.y, -10.0f});
 }
 
 void GameScene::Draw(Platform::Renderer& renderer) const {

@@ -2,8 +2,8 @@
 // The world pass of the game: every frame, in the engine's Render phase, it draws
 // the live level's sprites, labels and rays through the renderer's camera, bottom
 // layer first. Fighters are left to FighterView, which keeps its own list.
-// Install puts the pass, the fighter view, the tutorial hand and the camera into
-// the main scene.
+// Install puts the pass, the fighter view, the tutorial hand and the camera (with
+// its framing controller, which follows levels and battles) into the main scene.
 #include <glm/glm.hpp>
 
 #include "platform/Component.h"
@@ -38,9 +38,6 @@ public:
 
     // Records the live level into `renderer` (the Render hook calls it).
     void Draw(Platform::Renderer& renderer) const;
-    // Centres the camera on the level's framing, widened so the level's width
-    // fits a window narrower than the reference portrait screen.
-    void FrameLevel(const LevelInfo& level);
 
 protected:
     void OnEnable() override;
@@ -52,5 +49,5 @@ private:
 
     LevelController* _levels = nullptr;
     Platform::Camera* _camera = nullptr;
-    Platform::Subscription _render, _levelChanged;
+    Platform::Subscription _render;
 };

@@ -36,7 +36,24 @@ void Fighter::RegisterPool(Platform::ObjectPool& pool, const std::string& key, c
     });
 }
 
-void Fighter::Awake() { _collider = GetComponent<Platform::Collider2D>(); }
+namespace {
+// Its address marks collider user data that points at a Fighter.
+constexpr char FIGHTER_KIND = 0;
+}  // namespace
+
+Fighter* Fighter::Of(const Platform::Collider2D* collider) {
+    if (!collider) return nullptr;
+    if (void* fighter = collider->UserData(&FIGHTER_KIND)) return static_cast<Fighter*>(fighter);
+    // A collider the fighter did not attach itself (e.g. on a child object).
+    return collider->GetComponentInParent<Fighter>();
+}
+
+void Fighter::AttachCollider() {
+    _collider = GetComponent<Platform::Collider2D>();
+    if (_collider) _collider->SetUserData(this, &FIGHTER_KIND);
+}
+
+void Fighter::Awake() { AttachCollider(); }
 
 void Fighter::OnDisable() {
     // Despawned or switched off by anyone: this object no longer carries a live fighter.
@@ -48,7 +65,7 @@ void Fighter::Init(PlayerType owner, Building& target, float step, const std::ve
                    float speed) {
     assert(!FighterMovementSystem::IsMoving() && "fighters must not start during the movement pass");
     if (!_isDied) Platform::Log::Error("Fighter", "DOUBLE INIT");
-    if (!_collider) _collider = GetComponent<Platform::Collider2D>();
+    if (!_collider) AttachCollider();
 
     _speed = speed;
     _amount = amount;
@@ -105,7 +122,7 @@ bool Fighter::TestContact() {
 
 bool Fighter::ResolveContact(Platform::Collider2D* found) {
     if (_isDied || !found) return false;
-    Fighter* other = found->GetComponentInParent<Fighter>();
+    Fighter* other = Of(found);
     if (!other || other == this || other->_isDied || other->_owner == _owner) return false;
     Die(false, false);
     other->Die(true, false);

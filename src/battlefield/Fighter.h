@@ -67,6 +67,9 @@ public:
     bool TestContact();
     // The contact half of TestContact for a collider found by a query.
     bool ResolveContact(Platform::Collider2D* found);
+    // The fighter a collider stands for, or null for any other collider; O(1) for
+    // the collider a fighter carries.
+    static Fighter* Of(const Platform::Collider2D* collider);
 
     PlayerType Owner() const { return _owner; }
     float Speed() const { return _speed; }
@@ -93,6 +96,7 @@ private:
 
     void PlaySound(const char* sound);
     void PublishWaypoint();
+    void AttachCollider();
 
     FighterSettings _settings;
     PlayerType _owner = PlayerType::Neutral;

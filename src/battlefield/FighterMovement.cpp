@@ -83,6 +83,10 @@ void FighterMovementSystem::Add(Fighter& fighter) {
     const float tolerance = Fighter::DISTANCE_TOLERANCE * transform.LocalScale().x;
     _tolerances[slot] = tolerance * tolerance;
     _masks[slot] = fighter.Settings().enemyLayerMask;
+    if (_radii[slot] > _contactReach) {
+        _contactReach = _radii[slot];
+        _cellSizeDirty = true;
+    }
     // Its scale was set after the collider registered; re-read the shape.
     if (Platform::Collider2D* collider = fighter.Collider(); collider && collider->IsRegistered())
         _physics->MarkMoved(*collider);
@@ -168,6 +172,12 @@ void FighterMovementSystem::Step(float deltaTime) {
 void FighterMovementSystem::ContactPass() {
     const std::size_t count = _fighters.size();
     if (count == 0) return;
+    if (_cellSizeDirty) {
+        // Cells about twice the contact reach: a query then reads a few short runs.
+        static const float factor = getenv("TESSEL_CELL") ? atof(getenv("TESSEL_CELL")) : 2.0f;
+        _physics->SetCellSize(factor * _contactReach);
+        _cellSizeDirty = false;
+    }
     _physics->SyncTransforms();
     _contacts.resize(count);
     {
@@ -183,22 +193,29 @@ void FighterMovementSystem::ContactPass() {
                             : nullptr;
                 // Most answers are fighters of the same side walking along; telling
                 // them apart here keeps that lookup off the main thread.
-                const Fighter* other = found ? found->GetComponentInParent<Fighter>() : nullptr;
+                const Fighter* other = found ? Fighter::Of(found) : nullptr;
                 _contacts[i] = {found, other && other->Owner() != fighter->Owner()};
             }
         });
     }
+    // Deaths only remove colliders, so an answer stays right unless the collider it
+    // names is gone; then ask again against the current state. Until the first
+    // collider leaves, no answer can be stale and only enemies need a look.
+    const std::size_t registered = _physics->ColliderCount();
+    bool anyLeft = false;
     for (std::size_t i = 0; i < count; ++i) {
+        const Contact contact = _contacts[i];
+        if (!contact.found || (!contact.enemy && !anyLeft)) continue;
+        // A dead fighter has left the list, so a slot still filled is alive.
         Fighter* fighter = _fighters[i];
-        Contact contact = _contacts[i];
-        if (!fighter || !contact.found || fighter->IsDied()) continue;
-        // Deaths only remove colliders, so an answer stays right unless the collider
-        // it names is gone; then ask again against the current state.
+        if (!fighter) continue;
+        bool killed = false;
         if (!contact.found->IsRegistered())
-            fighter->ResolveContact(
+            killed = fighter->ResolveContact(
                 _physics->OverlapCircle(glm::vec2(_positions[i]), _radii[i], _masks[i], _colliders[i]));
         else if (contact.enemy)
-            fighter->ResolveContact(contact.found);
+            killed = fighter->ResolveContact(contact.found);
+        anyLeft = anyLeft || killed || _physics->ColliderCount() != registered;
     }
 }
 

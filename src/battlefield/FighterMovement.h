@@ -100,6 +100,9 @@ private:
     std::vector<Contact> _contacts;
     std::size_t _live = 0;
     std::size_t _grain = 1024;
+    // Largest contact radius seen; the broadphase cell follows it.
+    float _contactReach = 0.0f;
+    bool _cellSizeDirty = false;
     bool _dirty = false;
     Platform::Subscription _created;
     Platform::Subscription _died;

@@ -23,6 +23,9 @@
 #include "progression/currency/CurrencyManager.h"
 #include "progression/currency/Economy.h"
 #include "services/analytics/IAnalytics.h"
+#include "services/settings/Playlist.h"
+#include "services/settings/UISettings.h"
+#include "services/settings/VibrationManager.h"
 #include "skins/SkinManager.h"
 #include "skins/SkinSystem.h"
 
@@ -103,6 +106,9 @@ void MainScene::Build(Platform::Scene& scene) {
     builder.Add<Tessel::Currency::Economy>("Economy");
     builder.Add<GameplayController, IBattleState, IPlayerProgress, ISkinProgress>("GameplayController");
     builder.Add<MetaController, IPopulationBalance>("MetaController");
+    builder.Add<VibrationManager, IVibration>("VibrationManager");
+    builder.Add<Playlist>("Playlist");
+    builder.Add<UISettings>("UISettings");
     builder.Add<Tessel::SkinSystem::SkinSystem>("SkinSystem");
     builder.Add<SkinManager>("SkinManager");
     builder.Add<ForcesBalance>("ForcesBalance");

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Event.h"
+
 namespace Platform {
 
 struct SoundRequest {
@@ -33,9 +35,16 @@ public:
     virtual void PausePlaylist(bool paused) = 0;
     virtual void SetPlaylistMuted(bool muted) = 0;
     virtual bool IsPlaylistMuted() const = 0;
+    // The playlist volume as faded, before mute.
+    virtual float PlaylistVolume() const = 0;
+    // Raised when a song of the playlist has played to its end.
+    Event<>& SongEnded() { return _songEnded; }
 
     // Advances fades and delayed sounds; called once a frame with real seconds.
     virtual void Update(float unscaledDelta) = 0;
+
+protected:
+    Event<> _songEnded;
 };
 
 // Plays nothing but keeps every volume, fade and mute so that callers and tests
@@ -64,7 +73,9 @@ public:
     void ClearHistory() { _history.clear(); }
     const std::string& CurrentPlaylist() const { return _playlist; }
     bool IsPlaylistPaused() const { return _playlistPaused; }
-    float PlaylistVolume() const { return _playlistVolume; }
+    float PlaylistVolume() const override { return _playlistVolume; }
+    // There are no songs here: tests and headless runs end one by hand.
+    void EndSong() { _songEnded.Raise(); }
 
 private:
     struct Bus {

@@ -29,6 +29,14 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
+void Component::SetTicks(bool update, bool lateUpdate) {
+    const bool was = _ticksUpdate || _ticksLateUpdate;
+    _ticksUpdate = update;
+    _ticksLateUpdate = lateUpdate;
+    // Before Awake the engine has no list entry yet; it reads the flags when it wakes us.
+    if (was != (update || lateUpdate) && _awake && !_destroying) GetEngine().OnComponentTicksChanged(*this);
+}
+
 void Component::RunAwake() {
     if (_awake || _destroying) return;
     _awake = true;

@@ -84,10 +84,9 @@ protected:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
-    void SetTicks(bool update, bool lateUpdate) {
-        _ticksUpdate = update;
-        _ticksLateUpdate = lateUpdate;
-    }
+    // May be called at any time; an awake component joins or leaves the engine's
+    // update list at once, keeping its place in wake order.
+    void SetTicks(bool update, bool lateUpdate);
 
 private:
     friend class GameObject;
@@ -108,7 +107,9 @@ private:
     bool _injected = false;
     bool _ticksUpdate = true;
     bool _ticksLateUpdate = true;
-    std::uint32_t _tickSlot = UINT32_MAX;
+    std::uint32_t _tickSlot = UINT32_MAX;    // in the engine's list of awake components
+    std::uint32_t _updateSlot = UINT32_MAX;  // in its list of components that tick
+    std::uint64_t _awakeOrder = 0;           // wake order: the order of updates
 };
 
 }  // namespace Platform

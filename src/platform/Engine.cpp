@@ -38,6 +38,9 @@ void Engine::DestroyAll() {
     while (!_objects.empty()) DestroyNow(*_objects.back());  // objects made during teardown
     _ticking.clear();
     _nullTicking = 0;
+    _updaters.clear();
+    _nullUpdaters = 0;
+    _updatersUnsorted = false;
     _startQueue.clear();
     _destroyObjects.clear();
     _destroyComponents.clear();
@@ -110,6 +113,55 @@ void Engine::EndBuild() {
 void Engine::OnComponentAwake(Component& component) {
     component._tickSlot = static_cast<std::uint32_t>(_ticking.size());
     _ticking.push_back(&component);
+    component._awakeOrder = ++_nextAwakeOrder;
+    if (component._ticksUpdate || component._ticksLateUpdate) AddUpdater(component);
+}
+
+void Engine::OnComponentTicksChanged(Component& component) {
+    if (component._tickSlot == UINT32_MAX) return;  // not awake, or already released
+    const bool ticks = component._ticksUpdate || component._ticksLateUpdate;
+    if (ticks && component._updateSlot == UINT32_MAX)
+        AddUpdater(component);
+    else if (!ticks && component._updateSlot != UINT32_MAX)
+        RemoveUpdater(component);
+}
+
+void Engine::AddUpdater(Component& component) {
+    // Appending keeps wake order unless the component woke before the last entry;
+    // then the list is sorted before the next pass.
+    if (component._awakeOrder < _lastUpdaterOrder)
+        _updatersUnsorted = true;
+    else
+        _lastUpdaterOrder = component._awakeOrder;
+    component._updateSlot = static_cast<std::uint32_t>(_updaters.size());
+    _updaters.push_back(&component);
+}
+
+void Engine::RemoveUpdater(Component& component) {
+    // A hole, not an erase: a pass in progress keeps its indices.
+    _updaters[component._updateSlot] = nullptr;
+    ++_nullUpdaters;
+    component._updateSlot = UINT32_MAX;
+}
+
+void Engine::ForgetComponent(Component& component) {
+    if (component._tickSlot != UINT32_MAX) {
+        _ticking[component._tickSlot] = nullptr;
+        ++_nullTicking;
+        component._tickSlot = UINT32_MAX;
+    }
+    if (component._updateSlot != UINT32_MAX) RemoveUpdater(component);
+}
+
+void Engine::SortUpdaters() {
+    if (!_updatersUnsorted) return;
+    std::erase(_updaters, nullptr);
+    // In place (no buffer); wake orders are unique, so the result is deterministic.
+    std::sort(_updaters.begin(), _updaters.end(),
+              [](const Component* a, const Component* b) { return a->_awakeOrder < b->_awakeOrder; });
+    for (size_t i = 0; i < _updaters.size(); ++i) _updaters[i]->_updateSlot = static_cast<std::uint32_t>(i);
+    _nullUpdaters = 0;
+    _updatersUnsorted = false;
 }
 
 void Engine::OnComponentEnabled(Component& component) {
@@ -137,10 +189,11 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunUpdates(bool late) {
+    SortUpdaters();
     // Components woken during this pass are first updated next frame.
-    const size_t count = _ticking.size();
+    const size_t count = _updaters.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* component = _ticking[i];
+        Component* component = _updaters[i];
         if (!component || !component->_started || !component->_enabledCalled || component->_destroying ||
             component->_gameObject->_destroying)
             continue;
@@ -207,6 +260,11 @@ void Engine::ProcessDestroyQueue() {
         for (size_t i = 0; i < _ticking.size(); ++i) _ticking[i]->_tickSlot = static_cast<std::uint32_t>(i);
         _nullTicking = 0;
     }
+    if (_nullUpdaters > 64 && _nullUpdaters * 4 > _updaters.size()) {
+        std::erase(_updaters, nullptr);
+        for (size_t i = 0; i < _updaters.size(); ++i) _updaters[i]->_updateSlot = static_cast<std::uint32_t>(i);
+        _nullUpdaters = 0;
+    }
 }
 
 void Engine::DestroyComponentNow(Component& component) {
@@ -215,11 +273,7 @@ void Engine::DestroyComponentNow(Component& component) {
     if (component._awake) component.OnDestroy();
     _routines.StopAll(component);
     _invoker.Cancel(component);
-    if (component._tickSlot != UINT32_MAX) {
-        _ticking[component._tickSlot] = nullptr;
-        ++_nullTicking;
-        component._tickSlot = UINT32_MAX;
-    }
+    ForgetComponent(component);
     component._lifetime.End();
     auto& owned = component.GetGameObject()._components;
     std::erase_if(owned, [&](const auto& c) { return c.get() == &component; });
@@ -251,18 +305,17 @@ void Engine::DestroyNow(GameObject& root) {
     // its parent's list one at a time is quadratic for a parent of many children.
     for (GameObject* object : order) {
         Transform& transform = object->GetTransform();
-        for (Transform* child : transform._children) child->_parent = nullptr;
+        for (Transform* child : transform._children)
+            if (child) child->_parent = nullptr;
         transform._children.clear();
+        transform._childHoles = 0;
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it) ReleaseObject(**it);
 }
 
 void Engine::ReleaseObject(GameObject& object) {
     for (auto& component : object._components) {
-        if (component->_tickSlot != UINT32_MAX) {
-            _ticking[component->_tickSlot] = nullptr;
-            ++_nullTicking;
-        }
+        ForgetComponent(*component);
         component->_lifetime.End();
     }
     object._lifetime.End();

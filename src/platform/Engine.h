@@ -112,11 +112,16 @@ public:
     void OnComponentAwake(Component& component);
     void OnComponentEnabled(Component& component);
     void OnComponentDisabled(Component& component);
+    void OnComponentTicksChanged(Component& component);
 
 private:
     void Init();
     void RunStarts();
     void RunUpdates(bool late);
+    void AddUpdater(Component& component);
+    void RemoveUpdater(Component& component);
+    void ForgetComponent(Component& component);
+    void SortUpdaters();
     void ProcessDestroyQueue();
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
@@ -134,6 +139,13 @@ private:
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Component*> _ticking;  // awake components; null slots are compacted
     size_t _nullTicking = 0;
+    // Awake components that tick Update or LateUpdate, in wake order. Most objects
+    // of a crowded battle never tick, so the frame walks only these.
+    std::vector<Component*> _updaters;
+    size_t _nullUpdaters = 0;
+    bool _updatersUnsorted = false;  // a component rejoined behind later ones
+    std::uint64_t _nextAwakeOrder = 0;
+    std::uint64_t _lastUpdaterOrder = 0;  // latest wake order appended
     std::vector<Ref<Component>> _startQueue;  // Refs: a destroyed component reads as null
     std::vector<Ref<GameObject>> _destroyObjects;
     std::vector<Ref<Component>> _destroyComponents;

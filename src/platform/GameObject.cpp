@@ -36,18 +36,17 @@ void GameObject::SetActive(bool active) {
 void GameObject::OnParentChanged(bool wasActiveInHierarchy) {
     if (const Transform* parent = _transform.Parent()) {
         Scene* scene = &parent->GetGameObject().GetScene();
-        if (scene != _scene) {
-            std::vector<GameObject*> stack{this};
-            while (!stack.empty()) {
-                GameObject* object = stack.back();
-                stack.pop_back();
-                object->_scene = scene;
-                for (Transform* child : object->_transform.Children()) stack.push_back(&child->GetGameObject());
-            }
-        }
+        if (scene != _scene) SetSubtreeScene(*scene);
     }
     const bool now = _activeSelf && ParentActive();
     if (now != wasActiveInHierarchy) PropagateActive(now);
+}
+
+void GameObject::SetSubtreeScene(Scene& scene) {
+    // Recursion instead of a work list: hierarchies are shallow, and a pooled object
+    // moving between scenes must not allocate.
+    _scene = &scene;
+    for (Transform* child : _transform.Children()) child->GetGameObject().SetSubtreeScene(scene);
 }
 
 void GameObject::PropagateActive(bool active) {

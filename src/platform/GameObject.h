@@ -99,6 +99,7 @@ private:
 
     void Attach(std::unique_ptr<Component> component);
     void OnParentChanged(bool wasActiveInHierarchy);
+    void SetSubtreeScene(Scene& scene);
     void PropagateActive(bool active);
     bool ParentActive() const;
 

@@ -14,14 +14,10 @@ constexpr const char* LOG_NAME = "ObjectPool";
 
 // A parent change keeps the scene field of the object's subtree as it was; pooled
 // objects travel between scenes, so the whole subtree follows its new place.
+// Recursive rather than a work list, so a warm spawn or despawn allocates nothing.
 void MoveSubtreeToScene(Engine& engine, GameObject& object, Scene& scene) {
-    std::vector<GameObject*> stack{&object};
-    while (!stack.empty()) {
-        GameObject* current = stack.back();
-        stack.pop_back();
-        engine.MoveToScene(*current, scene);
-        for (Transform* child : current->GetTransform().Children()) stack.push_back(&child->GetGameObject());
-    }
+    engine.MoveToScene(object, scene);
+    for (Transform* child : object.GetTransform().Children()) MoveSubtreeToScene(engine, child->GetGameObject(), scene);
 }
 
 void Place(GameObject& object, glm::vec3 position, glm::quat rotation, Transform* parent) {
@@ -91,7 +87,8 @@ void ObjectPool::Prewarm(const std::string& key, int count) {
         Log::Error(LOG_NAME, fmt::format("Cannot prewarm unknown key '{}'", key));
         return;
     }
-    while (static_cast<int>(RestingCount(key)) < count) {
+    // Counted once: recounting after each object made prewarming quadratic.
+    for (int resting = static_cast<int>(RestingCount(key)); resting < count; ++resting) {
         BuildScope scope(_engine);  // wakes the object only once it rests, inactive
         GameObject* object = Make(key, factory->second);
         Despawn(*object);

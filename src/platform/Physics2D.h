@@ -48,6 +48,15 @@ public:
     int Layer() const;
     bool IsRegistered() const { return _physics != nullptr; }
 
+    // The gameplay object this collider stands for, so a query's answer leads to it
+    // without a component search. `kind` names the type behind `data`; asking with
+    // another kind gives null, so a collider of some other owner is never misread.
+    void SetUserData(void* data, const void* kind) {
+        _userData = data;
+        _userKind = data ? kind : nullptr;
+    }
+    void* UserData(const void* kind) const { return kind && kind == _userKind ? _userData : nullptr; }
+
 protected:
     explicit Collider2D(Shape shape) : _shape(shape) { SetTicks(false, false); }
     void OnEnable() override;
@@ -64,6 +73,8 @@ private:
     glm::vec2 _offset{0.0f};
     Physics2D* _physics = nullptr;
     std::uint32_t _physicsId = UINT32_MAX;
+    void* _userData = nullptr;
+    const void* _userKind = nullptr;
 };
 
 class CircleCollider2D : public Collider2D {

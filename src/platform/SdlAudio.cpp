@@ -243,7 +243,12 @@ void SdlAudio::Update(float unscaledDelta) {
     }
     for (const Delayed& sound : due) Start(sound.sound, sound.request);
     ApplyVolumes();
-    if (!_songs.empty() && !_playlistPaused && !Mix_PlayingMusic()) PlayNextSong();
+    if (!_songs.empty() && !_playlistPaused && !Mix_PlayingMusic()) {
+        // The next song starts first, so a listener that pauses on the end pauses that one.
+        const bool ended = !_currentSong.empty();
+        PlayNextSong();
+        if (ended) _songEnded.Raise();
+    }
 }
 
 int SdlAudio::PlayingSounds() const { return Mix_Playing(-1); }

@@ -39,6 +39,7 @@ public:
     void PausePlaylist(bool paused) override;
     void SetPlaylistMuted(bool muted) override;
     bool IsPlaylistMuted() const override { return _state.IsPlaylistMuted(); }
+    float PlaylistVolume() const override { return _state.PlaylistVolume(); }
 
     void Update(float unscaledDelta) override;
 

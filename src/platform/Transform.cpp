@@ -55,9 +55,30 @@ void Transform::SetLocalEulerZ(float degrees) { _localRotation = RotationZ(degre
 
 void Transform::DetachFromParent() {
     if (!_parent) return;
-    auto& siblings = _parent->_children;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    Transform& parent = *_parent;
+    auto& siblings = parent._children;
+    siblings[_siblingSlot] = nullptr;
+    ++parent._childHoles;
+    // Holes at the end cost nothing to drop (the last child leaves first in a pool).
+    while (!siblings.empty() && !siblings.back()) {
+        siblings.pop_back();
+        --parent._childHoles;
+    }
+    // Closing when holes outnumber children keeps the list at most twice its size
+    // and the closing cost amortised O(1) per removal.
+    if (parent._childHoles * 2 > siblings.size()) parent.CloseChildHoles();
     _parent = nullptr;
+}
+
+void Transform::CloseChildHoles() const {
+    std::size_t write = 0;
+    for (Transform* child : _children) {
+        if (!child) continue;
+        child->_siblingSlot = write;
+        _children[write++] = child;
+    }
+    _children.resize(write);
+    _childHoles = 0;
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -69,7 +90,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const bool wasActive = _gameObject->ActiveInHierarchy();
     DetachFromParent();
     _parent = parent;
-    if (parent) parent->_children.push_back(this);
+    if (parent) {
+        _siblingSlot = parent->_children.size();
+        parent->_children.push_back(this);
+    }
     if (worldPositionStays) {
         SetPosition(position);
         SetRotation(rotation);
@@ -81,8 +105,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
 size_t Transform::SiblingIndex() const {
     if (!_parent) return 0;
-    const auto& siblings = _parent->_children;
-    return static_cast<size_t>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+    if (_parent->_childHoles > 0) _parent->CloseChildHoles();
+    return _siblingSlot;
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
@@ -104,7 +128,7 @@ Transform* Transform::Find(std::string_view path) const {
         const std::string_view name = path.substr(0, slash);
         const Transform* next = nullptr;
         for (const Transform* child : current->_children) {
-            if (child->_gameObject->Name() == name) {
+            if (child && child->_gameObject->Name() == name) {
                 next = child;
                 break;
             }

@@ -49,9 +49,15 @@ public:
     Transform* Parent() const { return _parent; }
     // Keeps the world position, rotation and scale unless told otherwise.
     void SetParent(Transform* parent, bool worldPositionStays = true);
-    const std::vector<Transform*>& Children() const { return _children; }
-    size_t ChildCount() const { return _children.size(); }
-    Transform* Child(size_t index) const { return _children[index]; }
+    // Children in the order they were attached. Removing a child leaves a hole that
+    // these accessors close first (main thread, like every hierarchy change), so a
+    // parent of many children loses one in O(1).
+    const std::vector<Transform*>& Children() const {
+        if (_childHoles > 0) CloseChildHoles();
+        return _children;
+    }
+    size_t ChildCount() const { return _children.size() - _childHoles; }
+    Transform* Child(size_t index) const { return Children()[index]; }
     size_t SiblingIndex() const;
     bool IsChildOf(const Transform& ancestor) const;
     Transform& Root();
@@ -63,10 +69,15 @@ private:
     friend class GameObject;
     friend class Engine;
     void DetachFromParent();
+    void CloseChildHoles() const;
 
     GameObject* _gameObject;
     Transform* _parent = nullptr;
-    std::vector<Transform*> _children;
+    // May hold null holes left by removed children; _siblingSlot is this
+    // transform's index in its parent's list.
+    mutable std::vector<Transform*> _children;
+    mutable std::size_t _childHoles = 0;
+    mutable std::size_t _siblingSlot = 0;
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};

@@ -170,6 +170,9 @@ void UIUpgradeElement::SetAds(bool toggle) {
     if (toggle) {
         if (_parts.upgradeButton) _parts.upgradeButton->SetInteractable(true);
         ApplyBackground(true);
+        // An offer reads as available, so its captions take the active tint with the background.
+        for (UIText* text : _parts.textToRecolor)
+            if (text) text->SetColor(_activeTextColor);
     }
 }
 

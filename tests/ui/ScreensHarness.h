@@ -84,7 +84,8 @@ public:
         engine.Service<UIInputSystem>();
         Platform::GameObject& canvasObject = engine.CreateGameObject("Canvas");
         canvas = &canvasObject;
-        canvasObject.AddComponent<UICanvas>();
+        // Above every layer of the world pass.
+        canvasObject.AddComponent<UICanvas>(100);
         Platform::GameObject& menu = canvasObject.CreateChild("MenuView");
         menuView = &menu.AddComponent<UIView>(UIViewAnimation::Fade, 0.2f);
         panel = UIUpgradePanelLayout::Build(menu, {270, 820});

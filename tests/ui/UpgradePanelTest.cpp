@@ -178,8 +178,11 @@ TEST(UpgradeOffer, TheDearestUnaffordableCardBecomesOneOfferAfterABattle) {
     EXPECT_TRUE(offer.GetParts().upgradeButton->IsClickable()) << "an offer stays clickable while unaffordable";
     EXPECT_TRUE(offer.GetParts().adsTextObject->ActiveSelf());
     EXPECT_FALSE(offer.GetParts().buyTextObject->ActiveSelf());
-    for (UIUpgradeElement* card : h.panel.cards)
-        if (card != &offer) EXPECT_FALSE(card->GetParts().upgradeButton->IsClickable());
+    for (UIUpgradeElement* card : h.panel.cards) {
+        if (card != &offer) {
+            EXPECT_FALSE(card->GetParts().upgradeButton->IsClickable());
+        }
+    }
 }
 
 struct OfferCase {

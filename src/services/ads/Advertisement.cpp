@@ -10,6 +10,7 @@
 #include "platform/Preferences.h"
 #include "services/analytics/Analytic.h"
 #include "services/analytics/AnalyticsCatalogue.h"
+#include "services/settings/UISettings.h"
 
 namespace Tessel::Advertisement {
 
@@ -81,7 +82,7 @@ float Advertisement::GameClock() const { return GetTime().GameTime(); }
 
 bool Advertisement::IsMusicEnabled() {
     if (!_preferences) _preferences = &GetEngine().Service<Platform::Preferences>();
-    return Tessel::Extensions::PrefsExtensions::GetBool(*_preferences, MUSIC_VOLUME_KEY, true);
+    return UISettings::IsMusicEnabled(*_preferences);
 }
 
 void Advertisement::MuteMusic() { GetEngine().Service<Platform::AudioService>().Get().SetPlaylistMuted(true); }

@@ -81,6 +81,7 @@ protected:
         BotCalculationLogicV3& logic = object.AddComponent<BotCalculationLogicV3>();
         logic.SetDebugEnabled(debug);
         BotV3& bot = object.AddComponent<BotV3>(owner);
+        bot.SetPreset(&preset);  // the preset must outlive the bot
         bots.push_back(&bot);
         return bot;
     }

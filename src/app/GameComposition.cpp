@@ -1,0 +1,198 @@
+#include "app/GameComposition.h"
+
+#include <string>
+
+#include "app/GameScene.h"
+#include "bots/BotInitializator.h"
+#include "bots/v3/BotV3Rig.h"
+#include "control/InputManager.h"
+#include "control/TargetArrow.h"
+#include "flow/MainScene.h"
+#include "flow/UIFirstLevelHandler.h"
+#include "platform/AssetCatalogue.h"
+#include "platform/Container.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "services/ads/Advertisement.h"
+#include "services/ads/AdvertisementSettings.h"
+#include "services/ads/EmptyAdAdapter.h"
+#include "ui/UICountdown.h"
+#include "ui/UILevel.h"
+#include "ui/UIPlayersLeftBalance.h"
+#include "ui/UIProgressBar.h"
+#include "ui/UIWaitForPlayersTextAnimation.h"
+#include "ui/UIWinLoseParts.h"
+#include "ui/toolkit/UIButton.h"
+#include "ui/toolkit/UICanvas.h"
+#include "ui/toolkit/UIEventButton.h"
+#include "ui/toolkit/UIHorizontalLayout.h"
+#include "ui/toolkit/UIImage.h"
+#include "ui/toolkit/UIInputSystem.h"
+#include "ui/toolkit/UIScreenFlow.h"
+#include "ui/toolkit/UISlider.h"
+#include "ui/toolkit/UIText.h"
+#include "ui/toolkit/UIView.h"
+
+namespace {
+
+using namespace UIWinLoseParts;
+
+constexpr const char* COMPONENT = "GameComposition";
+constexpr glm::vec2 REFERENCE{540.0f, 960.0f};
+constexpr glm::vec2 CENTER = REFERENCE * 0.5f;
+constexpr glm::vec4 SCRIM{0.04f, 0.05f, 0.08f, 0.55f};
+constexpr glm::vec4 BAR_BACK{0.0f, 0.0f, 0.0f, 0.45f};
+constexpr glm::vec4 PLAY_GREEN{0.24f, 0.74f, 0.38f, 1.0f};
+
+// The advert facade with the empty adapter, set up from the shipped settings
+// (their defaults where the file cannot be read).
+void AddAdvertisement(Platform::Scene& scene) {
+    Platform::Engine& engine = scene.GetEngine();
+    namespace Ads = Tessel::Advertisement;
+    Ads::AdvertisementSettings settings;
+    settings.enableEmptyAdapter = true;
+    std::string error;
+    if (auto json = engine.Service<Platform::AssetCatalogue>().Load(Ads::AdvertisementSettings::REFERENCE, error)) {
+        bool ok = true;
+        settings = Ads::AdvertisementSettings::FromJson(*json, Ads::AdvertisementSettings::REFERENCE, ok);
+    } else {
+        Platform::Log::Warning(COMPONENT, error);
+    }
+    Platform::GameObject& object = scene.CreateGameObject("Advertisement");
+    auto& adapter = object.AddComponent<Ads::EmptyAdAdapter>();
+    adapter.Configure(settings.emptyAdapter);
+    auto& ads = object.AddComponent<Ads::Advertisement>();
+    ads.Configure(settings);
+    ads.AddAdapter(adapter, Ads::AdvType::Empty);
+    engine.GetContainer().Bind(ads);
+}
+
+UIView& AddView(Platform::GameObject& canvas, const std::string& name, float duration) {
+    Platform::GameObject& object = AddObject(canvas, name, CENTER);
+    return object.AddComponent<UIView>(UIViewAnimation::Fade, duration);
+}
+
+// Menu: the level dimmed behind, its caption on top, the play button, the
+// upgrade cards with the wallet at the bottom.
+void BuildMenu(Platform::GameObject& canvas, GameComposition& parts) {
+    parts.menuView = &AddView(canvas, GameComposition::MENU_VIEW, 0.2f);
+    Platform::GameObject& menu = parts.menuView->GetGameObject();
+    AddPanel(menu, "MenuScrim", {0, 0}, REFERENCE, SCRIM, 0.0f).SetRaycastTarget(false);
+
+    Platform::GameObject& caption = AddObject(menu, "LevelCaption", {0, -350});
+    UIText& captionText = caption.AddComponent<UIText>("", 56.0f);
+    captionText.SetBold(true);
+    captionText.SetSize({500, 70});
+    caption.AddComponent<UILevel>("LEVEL ");
+
+    Button play = AddButton(menu, "PlayButton", {0, 60}, {320, 112}, PLAY_GREEN, "PLAY", 52.0f, false);
+    play.image->SetSprite("button_base");
+    play.image->SetCornerRadius(0.0f);
+    play.object->AddComponent<UIEventButton>(GameComposition::PLAY_EVENT);
+    parts.playButton = play.button;
+
+    parts.upgrades = UIUpgradePanelLayout::Build(menu, {0, 330});
+    // A new player meets the battle first; the shop opens from the second level.
+    if (parts.upgrades.panel)
+        menu.AddComponent<UIFirstLevelHandler>().SetObjects({parts.upgrades.panel}, {});
+}
+
+// HUD: the forces bar and the enemies-left counter on top.
+void BuildHud(Platform::GameObject& canvas, GameComposition& parts) {
+    parts.hudView = &AddView(canvas, GameComposition::HUD_VIEW, 0.2f);
+    Platform::GameObject& hud = parts.hudView->GetGameObject();
+    AddPanel(hud, "ForcesBack", {0, -430}, {492, 34}, BAR_BACK, 10.0f).SetRaycastTarget(false);
+    Platform::GameObject& bar = AddObject(hud, "ForcesBar", {0, -430});
+    bar.AddComponent<UIHorizontalLayout>(glm::vec2(480, 24));
+    bar.AddComponent<UIProgressBar>();
+
+    UISlider& slider = AddObject(hud, "EnemiesSlider", {0, -394}).AddComponent<UISlider>();
+    slider.SetSize({220, 10});
+    slider.SetRaycastTarget(false);
+    UIText& left = AddText(hud, "EnemiesLeft", {0, -366}, "", 28.0f, WHITE, true);
+    left.SetSize({400, 34});
+    AddObject(hud, "EnemiesCounter", {0, 0}).AddComponent<UIPlayersLeftBalance>(&slider, &left);
+}
+
+// The countdown in the middle: waiting dots, then "GO!", then "Started".
+void BuildCountdown(Platform::GameObject& canvas, GameComposition& parts) {
+    parts.countdownView = &AddView(canvas, GameComposition::COUNTDOWN_VIEW, 0.15f);
+    Platform::GameObject& countdown = parts.countdownView->GetGameObject();
+    UIText& waiting = AddText(countdown, "Waiting", {0, -160}, "", 34.0f, {0.8f, 0.84f, 0.92f, 1.0f}, true);
+    waiting.SetSize({460, 44});
+    waiting.GetGameObject().AddComponent<UIWaitForPlayersTextAnimation>(&waiting, 0.25f);
+    Platform::GameObject& timer = AddObject(countdown, "Timer", {0, 0});
+    parts.countdownText = &timer.AddComponent<UIText>("", 140.0f);
+    parts.countdownText->SetBold(true);
+    parts.countdownText->SetSize({460, 160});
+    parts.countdownText->SetColor(GOLD);
+    countdown.AddComponent<UICountdown>(&timer.GetTransform(), parts.countdownText);
+}
+
+void BuildFlow(Platform::Scene& scene, GameComposition& parts) {
+    Platform::Engine& engine = scene.GetEngine();
+    parts.flow = &scene.CreateGameObject("ScreenFlow").AddComponent<UIScreenFlow>();
+    parts.flow->RegisterView(GameComposition::MENU_VIEW, *parts.menuView);
+    parts.flow->RegisterView(GameComposition::HUD_VIEW, *parts.hudView);
+    parts.flow->RegisterView(GameComposition::COUNTDOWN_VIEW, *parts.countdownView);
+    if (parts.win.view) parts.flow->RegisterView(UIWinLayout::VIEW_NAME, *parts.win.view);
+    if (parts.lose.view) parts.flow->RegisterView(UILoseLayout::VIEW_NAME, *parts.lose.view);
+
+    std::string error;
+    auto graph = engine.Service<Platform::AssetCatalogue>().Load(GameComposition::FLOW_FILE, error);
+    if (graph && parts.flow->LoadGraph(*graph, GameComposition::FLOW_FILE, error)) return;
+    // Without the file the game stays playable on the same graph built in code.
+    Platform::Log::Error(COMPONENT, error + " (using the built-in screen flow)");
+    UIScreenFlow& flow = *parts.flow;
+    flow.AddNode("Menu", {GameComposition::MENU_VIEW});
+    flow.AddNode("Search", {GameComposition::HUD_VIEW, GameComposition::COUNTDOWN_VIEW});
+    flow.AddNode("Countdown", {GameComposition::HUD_VIEW, GameComposition::COUNTDOWN_VIEW});
+    flow.AddNode("Game", {GameComposition::HUD_VIEW});
+    flow.AddNode("Win", {UIWinLayout::VIEW_NAME});
+    flow.AddNode("Lose", {UILoseLayout::VIEW_NAME});
+    flow.AddTransition("Menu", GameComposition::PLAY_EVENT, "Search");
+    flow.AddTransition("Search", "Loaded", "Countdown");
+    flow.AddTransition(UIScreenFlow::ANY_NODE, "Started", "Game");
+    flow.AddTransition(UIScreenFlow::ANY_NODE, "Win", "Win");
+    flow.AddTransition(UIScreenFlow::ANY_NODE, "Lose", "Lose");
+    flow.AddTransition(UIScreenFlow::ANY_NODE, "ToMenu", "Menu");
+    flow.SetStartNode("Menu");
+}
+
+}  // namespace
+
+GameComposition GameComposition::Install(Platform::Scene& scene) {
+    Platform::Engine& engine = scene.GetEngine();
+    GameComposition parts;
+    GameScene::Install(scene);
+
+    Platform::BuildScope build(engine);
+    AddAdvertisement(scene);
+    // The bots wake before the level is announced, so they hear of every level.
+    parts.bots = &Tessel::Bot::V3::BotV3Rig::Create(scene);
+
+    // The arrows are drawn from the input's selection, so they come first.
+    Platform::GameObject& input = scene.CreateGameObject("Input");
+    input.AddComponent<TargetArrow>();
+    parts.input = &input.AddComponent<InputManager>();
+
+    engine.Service<UIInputSystem>();
+    Platform::GameObject& canvas = scene.CreateGameObject("Canvas");
+    canvas.AddComponent<UICanvas>(CANVAS_SORT_ORDER);
+    BuildMenu(canvas, parts);
+    BuildHud(canvas, parts);
+    BuildCountdown(canvas, parts);
+    parts.win = UIWinLayout::Build(canvas, CENTER);
+    parts.lose = UILoseLayout::Build(canvas, CENTER);
+    BuildFlow(scene, parts);
+    return parts;
+}
+
+void GameComposition::Register(Platform::SceneManager& scenes) {
+    scenes.Register(MainScene::NAME, [](Platform::Scene& scene) {
+        MainScene::Build(scene);
+        Install(scene);
+    });
+}

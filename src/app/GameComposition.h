@@ -1,0 +1,51 @@
+#pragma once
+// The window game on top of the main scene: the world pass and camera, touch
+// input with aiming arrows, the computer opponents, the advert facade, and the
+// interface (menu with the play button and upgrade cards, battle HUD with the
+// countdown, win and lose screens) driven by the screen flow in
+// content/ui/flow.json.
+#include "ui/UILoseLayout.h"
+#include "ui/UIUpgradePanelLayout.h"
+#include "ui/UIWinLayout.h"
+
+class InputManager;
+class UIButton;
+class UIScreenFlow;
+class UIText;
+class UIView;
+
+namespace Platform {
+class Scene;
+class SceneManager;
+}  // namespace Platform
+
+namespace Tessel::Bot {
+class BotInitializator;
+}
+
+struct GameComposition {
+    static constexpr const char* FLOW_FILE = "ui/flow.json";
+    static constexpr const char* MENU_VIEW = "MenuView";
+    static constexpr const char* HUD_VIEW = "HudView";
+    static constexpr const char* COUNTDOWN_VIEW = "CountdownView";
+    static constexpr const char* PLAY_EVENT = "FindOpponent";
+    // Above the world, below the loading screen.
+    static constexpr int CANVAS_SORT_ORDER = 10;
+
+    UIScreenFlow* flow = nullptr;
+    UIButton* playButton = nullptr;
+    UIView* menuView = nullptr;
+    UIView* hudView = nullptr;
+    UIView* countdownView = nullptr;
+    UIText* countdownText = nullptr;
+    UIUpgradePanelLayout upgrades;
+    UIWinLayout win;
+    UILoseLayout lose;
+    InputManager* input = nullptr;
+    Tessel::Bot::BotInitializator* bots = nullptr;
+
+    // Adds everything to a scene the main scene's builder has just filled.
+    static GameComposition Install(Platform::Scene& scene);
+    // Registers "MainScene" as the main scene's services plus Install.
+    static void Register(Platform::SceneManager& scenes);
+};
