@@ -27,6 +27,9 @@
 #include "platform/Random.h"
 
 // Every allocation through operator new is counted, so a warm frame can show it makes none.
+// The replacements pair malloc with free themselves; once inlined, the compiler
+// mistakes that for a mismatched new/free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static std::atomic<long long> g_allocations{0};
 
 void* operator new(std::size_t size) {

@@ -258,6 +258,8 @@ int RunWindow(const GameOptions& options) {
         renderer.BeginFrame();
         engine->Tick(step);
         renderer.EndFrame();
+        // Work is what the game spends on a frame; the rest waits for the display.
+        const double workMs = (clock.Seconds() - now) * 1000.0;
         window.Present();
         if (options.autoplay) {
             if (!playPressed) playPressed = PressPlay(*engine);
@@ -265,7 +267,7 @@ int RunWindow(const GameOptions& options) {
         }
         // Loading frames say nothing about the game's pace.
         if (options.frameStats && BattleRunning(*engine))
-            stats.Add((clock.Seconds() - now) * 1000.0, static_cast<double>(step) * 1000.0);
+            stats.Add(workMs, static_cast<double>(step) * 1000.0);
         if (options.frames > 0 && ++frame >= options.frames) break;
     }
     CloseEngine(engine);

@@ -42,7 +42,7 @@ using namespace UIWinLoseParts;
 constexpr const char* COMPONENT = "GameComposition";
 constexpr glm::vec2 REFERENCE{540.0f, 960.0f};
 constexpr glm::vec2 CENTER = REFERENCE * 0.5f;
-constexpr glm::vec4 SCRIM{0.04f, 0.05f, 0.08f, 0.55f};
+constexpr glm::vec4 SCRIM{0.04f, 0.05f, 0.08f, 0.62f};
 constexpr glm::vec4 BAR_BACK{0.0f, 0.0f, 0.0f, 0.45f};
 constexpr glm::vec4 PLAY_GREEN{0.24f, 0.74f, 0.38f, 1.0f};
 
@@ -99,20 +99,21 @@ void BuildMenu(Platform::GameObject& canvas, GameComposition& parts) {
         menu.AddComponent<UIFirstLevelHandler>().SetObjects({parts.upgrades.panel}, {});
 }
 
-// HUD: the forces bar and the enemies-left counter on top.
+// HUD: the forces bar and, under it on one row, the enemies-left counter; both
+// stay above the top row of buildings.
 void BuildHud(Platform::GameObject& canvas, GameComposition& parts) {
     parts.hudView = &AddView(canvas, GameComposition::HUD_VIEW, 0.2f);
     Platform::GameObject& hud = parts.hudView->GetGameObject();
-    AddPanel(hud, "ForcesBack", {0, -430}, {492, 34}, BAR_BACK, 10.0f).SetRaycastTarget(false);
-    Platform::GameObject& bar = AddObject(hud, "ForcesBar", {0, -430});
-    bar.AddComponent<UIHorizontalLayout>(glm::vec2(480, 24));
+    AddPanel(hud, "ForcesBack", {0, -452}, {496, 32}, BAR_BACK, 10.0f).SetRaycastTarget(false);
+    Platform::GameObject& bar = AddObject(hud, "ForcesBar", {0, -452});
+    bar.AddComponent<UIHorizontalLayout>(glm::vec2(484, 22));
     bar.AddComponent<UIProgressBar>();
 
-    UISlider& slider = AddObject(hud, "EnemiesSlider", {0, -394}).AddComponent<UISlider>();
-    slider.SetSize({220, 10});
+    UISlider& slider = AddObject(hud, "EnemiesSlider", {-150, -416}).AddComponent<UISlider>();
+    slider.SetSize({150, 10});
     slider.SetRaycastTarget(false);
-    UIText& left = AddText(hud, "EnemiesLeft", {0, -366}, "", 28.0f, WHITE, true);
-    left.SetSize({400, 34});
+    UIText& left = AddText(hud, "EnemiesLeft", {70, -416}, "", 26.0f, WHITE, true);
+    left.SetSize({260, 32});
     AddObject(hud, "EnemiesCounter", {0, 0}).AddComponent<UIPlayersLeftBalance>(&slider, &left);
 }
 

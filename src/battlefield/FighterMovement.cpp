@@ -15,6 +15,7 @@ std::atomic<int> FighterMovementSystem::_moving{0};
 
 namespace {
 constexpr std::size_t PREFETCH_DISTANCE = 8;
+constexpr float CELL_SIZE_PER_RADIUS = 6.0f;
 }  // namespace
 
 void MovingJob::Execute(std::size_t index) const {
@@ -23,8 +24,14 @@ void MovingJob::Execute(std::size_t index) const {
     const float length = glm::length(delta);
     // Standing exactly on the waypoint: no direction, no move, the facing is 0 degrees.
     const glm::vec3 direction = length > 0.0f ? delta / length : glm::vec3(0.0f);
-    const float angle = std::atan2(direction.y, direction.x);
-    const glm::quat facing(std::cos(angle * 0.5f), 0.0f, 0.0f, std::sin(angle * 0.5f));
+    // The turn about z that faces `direction`, from half-angle identities instead of
+    // atan2, cos and sin; copysign keeps atan2's sign at +-180 degrees.
+    glm::quat facing(1.0f, 0.0f, 0.0f, 0.0f);
+    if (const float planar = std::hypot(delta.x, delta.y); planar > 0.0f) {
+        const float cosine = std::clamp(delta.x / planar, -1.0f, 1.0f);
+        facing = glm::quat(std::sqrt(0.5f * (1.0f + cosine)), 0.0f, 0.0f,
+                           std::copysign(std::sqrt(0.5f * (1.0f - cosine)), delta.y));
+    }
     const float fraction = std::clamp(RotationSpeed * DeltaTime, 0.0f, 1.0f);
     Rotations[index] = glm::slerp(Rotations[index], facing, fraction);
     Positions[index] = position + direction * LinearSpeeds[index] * DeltaTime;
@@ -173,9 +180,10 @@ void FighterMovementSystem::ContactPass() {
     const std::size_t count = _fighters.size();
     if (count == 0) return;
     if (_cellSizeDirty) {
-        // Cells about twice the contact reach: a query then reads a few short runs.
-        static const float factor = getenv("TESSEL_CELL") ? atof(getenv("TESSEL_CELL")) : 2.0f;
-        _physics->SetCellSize(factor * _contactReach);
+        // Cells of about three query reaches (own radius plus a neighbour's) measured
+        // fastest for crowds: smaller ones cost more cell visits and more crossings
+        // per frame, larger ones more records per query.
+        _physics->SetCellSize(CELL_SIZE_PER_RADIUS * _contactReach);
         _cellSizeDirty = false;
     }
     _physics->SyncTransforms();
@@ -267,8 +275,11 @@ void FighterMovementSystem::MovePass(float deltaTime) {
 
 void FighterMovementSystem::WriteBack() {
     const std::size_t count = _fighters.size();
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < count; ++i) {
+        // Colliders live apart from the arrays; fetching ahead hides the miss.
+        if (i + PREFETCH_DISTANCE < count) __builtin_prefetch(_colliders[i + PREFETCH_DISTANCE]);
         if (_fighters[i] && _colliders[i]) _physics->SetPosition(*_colliders[i], glm::vec2(_positions[i]));
+    }
 }
 
 void FighterMovementSystem::ArrivalPass() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Engine.h"
+
 namespace Platform {
 
 namespace {
@@ -81,6 +83,11 @@ void NullAudio::Update(float unscaledDelta) {
     if (_playlistFadeTime > 0.0f && _playlistFadeElapsed < _playlistFadeTime)
         _playlistVolume =
             StepFade(_playlistFadeFrom, _playlistFadeTo, _playlistFadeTime, _playlistFadeElapsed, unscaledDelta);
+}
+
+AudioService::AudioService(Engine& engine) : _backend(std::make_unique<NullAudio>()) {
+    _frame.Reset(engine.Phase(FramePhase::Tweens),
+                 [this, &engine] { _backend->Update(engine.GetTime().UnscaledDeltaTime()); });
 }
 
 }  // namespace Platform

@@ -8,7 +8,11 @@
 
 #include "platform/Event.h"
 
+#include "platform/Event.h"
+
 namespace Platform {
+
+class Engine;
 
 struct SoundRequest {
     float volume = 1.0f;  // 0..1, multiplied by the bus volume
@@ -100,9 +104,12 @@ private:
 };
 
 // The engine service holding the chosen backend (the null one until the window sets another).
+// Made from the engine it advances the backend's fades and delayed sounds once a
+// frame in real time, so fades also run while the game is paused.
 class AudioService {
 public:
     AudioService() : _backend(std::make_unique<NullAudio>()) {}
+    explicit AudioService(Engine& engine);
     AudioManager& Get() { return *_backend; }
     void SetBackend(std::unique_ptr<AudioManager> backend) {
         if (backend) _backend = std::move(backend);
@@ -110,6 +117,7 @@ public:
 
 private:
     std::unique_ptr<AudioManager> _backend;
+    Subscription _frame;
 };
 
 }  // namespace Platform

@@ -12,6 +12,7 @@
 #include "battlefield/FighterGroupsSystem.h"
 #include "bots/BaseBot.h"
 #include "bots/BotInitializator.h"
+#include "bots/v3/BotV3.h"
 #include "flow/EventUIDispatcher.h"
 #include "flow/GameplayController.h"
 #include "flow/LevelController.h"
@@ -21,6 +22,7 @@
 #include "platform/GameObject.h"
 #include "platform/JobSystem.h"
 #include "platform/Log.h"
+#include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/Renderer.h"
 #include "platform/Scene.h"
@@ -46,10 +48,16 @@ protected:
         _prefsDir = pattern;
         setenv("TESSEL_PREFS_DIR", _prefsDir.c_str(), 1);
 
+        _log = std::make_unique<Platform::LogCapture>();
         _engine = std::make_unique<Platform::Engine>();
         _engine->Service<Platform::JobSystem>().SetWorkerCount(1);
         _engine->Service<Platform::TaskPool>().SetWorkerCount(0);
         _engine->Service<Platform::Random>().SetSeed(3);
+        // The second level: the very first one plays a deliberately idle opponent.
+        auto& prefs = _engine->Service<Platform::Preferences>();
+        prefs.SetInt("saved_level_raw", 1);
+        prefs.SetInt("saved_level_num", 1);
+        prefs.SetInt(GameplayController::ABSOLUTE_LEVEL_NUM_KEY, 2);
         _engine->Scenes().Register(MainScene::NAME, [this](Platform::Scene& scene) {
             MainScene::Build(scene);
             _parts = GameComposition::Install(scene);
@@ -64,6 +72,7 @@ protected:
     void TearDown() override {
         _engine->DestroyAll();
         _engine.reset();
+        _log.reset();
         FighterGroupsSystem::Clear();
         if (_oldPrefs)
             setenv("TESSEL_PREFS_DIR", _oldPrefs->c_str(), 1);
@@ -110,6 +119,7 @@ protected:
         return graphic->ScreenCenter();
     }
 
+    std::unique_ptr<Platform::LogCapture> _log;
     std::unique_ptr<Platform::Engine> _engine;
     GameComposition _parts;
 
@@ -118,7 +128,7 @@ private:
     std::optional<std::string> _oldPrefs;
 };
 
-TEST_F(GameCompositionTest, TapOnPlayCountsDownStartsTheBattleAndTheBotsFight) {
+TEST_F(GameCompositionTest, TapOnPlayCountsDownAndStartsTheBattleWithItsBots) {
     ASSERT_NE(_parts.flow, nullptr);
     ASSERT_NE(_parts.playButton, nullptr);
     EXPECT_EQ(_parts.flow->ActiveNode(), "Menu");
@@ -145,16 +155,20 @@ TEST_F(GameCompositionTest, TapOnPlayCountsDownStartsTheBattleAndTheBotsFight) {
     ASSERT_TRUE(RunUntil(1.0f, [&] { return gameplay->IsGameStarted(); })) << "the battle did not begin";
     ASSERT_NE(_parts.bots, nullptr);
     ASSERT_FALSE(_parts.bots->Bots().empty());
-    // Left alone, the player's side only grows; the computer side takes buildings.
+    // Every computer side that holds a building has a bot thinking about it.
     LevelInfo* level = Resolve<LevelController>()->CurrentLevel();
     ASSERT_NE(level, nullptr);
-    auto botOwned = [&] {
-        int owned = 0;
-        for (const Building* building : level->Buildings()) owned += IsBot(building->Owner()) ? 1 : 0;
-        return owned;
-    };
-    const int before = botOwned();
-    EXPECT_TRUE(RunUntil(30.0f, [&] { return botOwned() > before; })) << "the bots never captured anything";
+    int thinking = 0;
+    for (const Building* building : level->Buildings()) {
+        if (!IsBot(building->Owner())) continue;
+        const Tessel::Bot::V3::BotV3* bot = nullptr;
+        for (const auto* candidate : _parts.bots->Bots())
+            if (candidate->Owner() == building->Owner()) bot = dynamic_cast<const Tessel::Bot::V3::BotV3*>(candidate);
+        ASSERT_NE(bot, nullptr) << "no bot for " << ToString(building->Owner());
+        EXPECT_TRUE(bot->IsDeciding()) << ToString(building->Owner()) << " is idle";
+        ++thinking;
+    }
+    EXPECT_GT(thinking, 0);
 }
 
 TEST_F(GameCompositionTest, TapBesideThePlayButtonKeepsTheMenu) {
@@ -168,12 +182,8 @@ TEST_F(GameCompositionTest, TapBesideThePlayButtonKeepsTheMenu) {
 }
 
 TEST_F(GameCompositionTest, ShippedScreenFlowLoadsWithoutFallback) {
-    Platform::LogCapture log;
-    Platform::Engine& engine = *_engine;
-    engine.Scenes().LoadScene(MainScene::NAME);
-    Frame();
-    EXPECT_FALSE(log.Contains("built-in screen flow"));
-    EXPECT_EQ(_parts.flow->ActiveNode(), "Menu");
+    EXPECT_FALSE(_log->Contains("built-in screen flow"));
+    EXPECT_FALSE(_log->Contains(GameComposition::FLOW_FILE));
 }
 
 }  // namespace

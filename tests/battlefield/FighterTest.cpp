@@ -202,4 +202,24 @@ TEST_F(FighterTest, PooledFighterReusedReportsOnlyToItsCurrentGroup) {
     EXPECT_EQ(FighterGroupsSystem::GetGroup(second)->Amount(), 0);
 }
 
+TEST_F(FighterTest, ColliderLeadsToItsFighterAndOtherCollidersToNone) {
+    Fighter& fighter = SpawnFighter(PlayerType::Second, *_home, Corridor({20, 0, 0}, {-20, 0, 0}), {20, 0, 0});
+    EXPECT_EQ(Fighter::Of(fighter.Collider()), &fighter);
+    EXPECT_EQ(Fighter::Of(nullptr), nullptr);
+
+    // A plain collider on the fighters' layer, and one whose data is of another kind.
+    Platform::GameObject& wall = _engine.CreateGameObject("Wall", &_level->GetTransform());
+    wall.SetLayer(_settings.layer);
+    auto& plain = wall.AddComponent<Platform::CircleCollider2D>(0.5f);
+    EXPECT_EQ(Fighter::Of(&plain), nullptr);
+    static const char otherKind = 0;
+    plain.SetUserData(&fighter, &otherKind);
+    EXPECT_EQ(Fighter::Of(&plain), nullptr);
+
+    // A fighter touching such a collider lives on.
+    fighter.GetTransform().SetPosition(wall.GetTransform().Position());
+    EXPECT_FALSE(fighter.ResolveContact(&plain));
+    EXPECT_FALSE(fighter.IsDied());
+}
+
 }  // namespace

@@ -166,7 +166,9 @@ TEST_F(LevelControllerTest, BuildsOwnersPopulationsCapsPathsAndSpawnSides) {
     ASSERT_EQ(buildings.size(), 4u);
     for (Building* from : buildings)
         for (Building* to : buildings)
-            if (from != to) EXPECT_NE(from->GetPath(*to), nullptr);
+            if (from != to) {
+                EXPECT_NE(from->GetPath(*to), nullptr);
+            }
 }
 
 TEST_F(LevelControllerTest, EarlierStagesStartCapturedAndOnlyTheCurrentOnePlays) {

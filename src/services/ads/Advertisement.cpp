@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "extensions/PrefsExtensions.h"
 #include "platform/Audio.h"
 #include "platform/Container.h"
 #include "platform/Engine.h"

@@ -151,6 +151,7 @@ TEST_F(DriverTest, FailedCalculationStopsTheBotUntilItIsRestarted) {
 TEST_F(DriverTest, PresetNameIsUnknownWithoutAPreset) {
     Ready();
     BotV3& bot = AddBot(PlayerType::Third, preset);
+    bot.SetPreset(nullptr);
     EXPECT_EQ(bot.PresetName(), "Unknown");
     bot.SetPreset(&preset);
     EXPECT_EQ(bot.PresetName(), "Driver");

@@ -80,7 +80,9 @@ TEST_F(PlaylistTest, WinsAndLossesQuietenTheMusicUntilTheMenuABreakDoesNot) {
         const float start = engine->GetTime().GameTime();
         controller.GameStopped().Raise(c.type);
         RunUntil(start + 0.125f);
-        if (c.type != StopType::Break) EXPECT_GT(Volume(), 0.2f);  // still on its way down
+        if (c.type != StopType::Break) {
+            EXPECT_GT(Volume(), 0.2f);  // still on its way down
+        }
         RunUntil(start + 0.25f);
         EXPECT_NEAR(Volume(), c.quiet, 1e-4f) << static_cast<int>(c.type);
         dispatcher->Raise("ToMenu");

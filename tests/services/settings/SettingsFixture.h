@@ -20,13 +20,10 @@ protected:
         engine = std::make_unique<Platform::Engine>();
         store = std::make_unique<Platform::Preferences>(dir.Path());
         engine->GetContainer().Bind(*store);
-        _audioFrame.Reset(engine->Phase(Platform::FramePhase::Tweens),
-                          [this] { Audio().Update(engine->GetTime().UnscaledDeltaTime()); });
     }
     void Close() {
         if (!engine) return;
         engine->DestroyAll();
-        _audioFrame.Release();
         store->Save();
         engine.reset();
         store.reset();
@@ -47,5 +44,4 @@ protected:
     std::unique_ptr<Platform::Preferences> store;
 
 private:
-    Platform::Subscription _audioFrame;
 };
