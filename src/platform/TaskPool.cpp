@@ -24,7 +24,9 @@ void TaskPool::WaitAll() {
 }
 
 void TaskPool::SetWorkerCount(int count) {
-    int workers = count < 0 ? AllCores() : count;
+    // The scheduler runs at most one worker fewer than the cores it reports (the
+    // rest is the caller's), so "all cores" asks for exactly that many.
+    int workers = count < 0 ? std::max(1, AllCores() - 1) : count;
     if (workers == _workers && (workers == 0 || _arena)) return;
     WaitAll();
     _group.reset();
