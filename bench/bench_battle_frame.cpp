@@ -4,6 +4,7 @@
 // the collection of results and the send orders. Reports frame p50/p99.
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -149,9 +150,15 @@ double Percentile(std::vector<double> values, double share) {
     return values[std::min(values.size() - 1, static_cast<std::size_t>(share * static_cast<double>(values.size())))];
 }
 
-// Arg: bots deciding (1) or idle (0). One iteration is MEASURED_FRAMES frames.
+// Args: bots deciding (1) or idle (0); frames back to back (0) or paced at the
+// display rate (1). Back to back is the worst case: a bot's result is collected a
+// fixed number of frames after its task starts, so the main thread waits for a
+// worker that has had only a few milliseconds. Paced is what a player gets: the
+// window presents at 60 Hz and the workers use the rest of each frame.
+// One iteration is MEASURED_FRAMES frames.
 void BM_BattleFrame(benchmark::State& state) {
     Battle battle(state.range(0) != 0);
+    const bool paced = state.range(1) != 0;
     for (int i = 0; i < 30; ++i) battle.Engine().Tick(DT);
     std::vector<double> milliseconds;
     double fighters = 0;
@@ -165,6 +172,8 @@ void BM_BattleFrame(benchmark::State& state) {
             const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             milliseconds.push_back(elapsed * 1e3);
             total += elapsed;
+            if (paced && elapsed < DT)
+                std::this_thread::sleep_for(std::chrono::duration<double>(static_cast<double>(DT) - elapsed));
         }
         state.SetIterationTime(total);
     }
@@ -173,6 +182,14 @@ void BM_BattleFrame(benchmark::State& state) {
     state.counters["fighters"] = fighters / static_cast<double>(milliseconds.size());
     state.counters["decisions"] = battle.Decisions();
 }
-BENCHMARK(BM_BattleFrame)->ArgName("bots")->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleFrame)
+    ->ArgNames({"bots", "paced"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
