@@ -113,7 +113,10 @@ public:
             // The work and its captures were made here, before the worker picks it up;
             // WaitAll's caller goes on after every task's end.
             Threads::HandOffRelease(state.get());
-            InArena([&] { _group->run(TaskBody<T>(this, state)); });
+            // Enqueued, not spawned: a task spawned from the caller's slot can sit
+            // there unseen by sleeping workers once the caller leaves the arena,
+            // and a later Get() would then wait for ever.
+            _arena->enqueue(_group->defer(TaskBody<T>(this, state)));
         }
         return TaskHandle<T>(std::move(state));
     }
