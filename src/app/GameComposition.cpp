@@ -8,6 +8,9 @@
 #include "control/InputManager.h"
 #include "control/TargetArrow.h"
 #include "flow/MainScene.h"
+#include "services/analytics/AppAnalytics.h"
+#include "services/analytics/IAnalytics.h"
+#include "platform/Preferences.h"
 #include "flow/UIFirstLevelHandler.h"
 #include "platform/AssetCatalogue.h"
 #include "platform/Container.h"
@@ -191,8 +194,28 @@ GameComposition GameComposition::Install(Platform::Scene& scene) {
     return parts;
 }
 
+namespace {
+// The app analytics file lives next to the preferences in use, so a scratch store
+// (screenshots, tests) never writes into the player's folder. Bound before the
+// main scene is built, so the battle controller reports to it.
+void AddAnalytics(Platform::Scene& scene) {
+    Platform::Engine& engine = scene.GetEngine();
+    Platform::Container& container = engine.GetContainer();
+    if (container.Resolve<IAnalytics>()) return;
+    Platform::Preferences* store = container.Resolve<Platform::Preferences>();
+    if (!store) store = &engine.Service<Platform::Preferences>();
+    Platform::BuildScope build(engine);  // kept across loads must be set before it wakes
+    Platform::GameObject& object = scene.CreateGameObject("AppAnalytics");
+    auto& analytics = object.AddComponent<AppAnalytics>();
+    analytics.SetFile(store->FilePath().parent_path() / AppAnalytics::FILE_NAME);
+    analytics.SetKeptAcrossSceneLoads(true);
+    container.Bind<IAnalytics>(analytics);
+}
+}  // namespace
+
 void GameComposition::Register(Platform::SceneManager& scenes) {
     scenes.Register(MainScene::NAME, [](Platform::Scene& scene) {
+        AddAnalytics(scene);
         MainScene::Build(scene);
         Install(scene);
     });
