@@ -45,12 +45,13 @@ std::optional<Json> ReadJson(const fs::path& root, const std::string& reference,
         content.Problem("(file)", "cannot be read");
         return std::nullopt;
     }
-    Json parsed = Json::parse(text.str(), nullptr, false);
-    if (parsed.is_discarded()) {
-        content.Problem("(file)", "malformed JSON");
+    try {
+        return Json::parse(text.str());
+    } catch (const Json::parse_error& error) {
+        // nlohmann's message carries the line and column of the mistake.
+        content.Problem("(file)", std::string("malformed JSON: ") + error.what());
         return std::nullopt;
     }
-    return parsed;
 }
 
 void CheckLevelFile(const fs::path& root, const std::string& reference, std::vector<std::string>& problems) {
