@@ -1,5 +1,7 @@
 #include "platform/GameWindow.h"
 
+#include <string_view>
+
 #include "platform/Log.h"
 
 namespace Platform {
@@ -44,7 +46,8 @@ bool GameWindow::Open(const WindowSettings& settings, std::string& error) {
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(_renderer, &info);
-    _vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // The software renderer accepts the vsync flag but copies the frame out at once.
+    _vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && std::string_view(info.name) != "software";
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     Log::Info(LOG_NAME, std::string("renderer ") + info.name + (_vsync ? " with vsync" : " without vsync"));
     _lastPresent = SDL_GetPerformanceCounter();
@@ -93,9 +96,9 @@ void GameWindow::Present() {
     SDL_RenderPresent(_renderer);
     // Without vsync (software renderer, dummy driver, minimised window) a busy
     // loop would burn a core; hold the frame to the usual display rate instead.
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - _lastPresent) / frequency;
     if (!_vsync || _paused) {
-        const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-        const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - _lastPresent) / frequency;
         if (elapsed < FALLBACK_FRAME_SECONDS)
             SDL_Delay(static_cast<Uint32>((FALLBACK_FRAME_SECONDS - elapsed) * 1000.0));
     }
