@@ -3,11 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
-#include <sstream>
 
 #include "bots/PresetCatalogue.h"
 #include "flow/LevelContent.h"
@@ -38,20 +36,13 @@ std::optional<Json> ReadJson(const fs::path& root, const std::string& reference,
         if (required) content.Problem("(file)", "not found");
         return std::nullopt;
     }
-    std::ifstream stream(file, std::ios::binary);
-    std::stringstream text;
-    text << stream.rdbuf();
-    if (!stream && !stream.eof()) {
-        content.Problem("(file)", "cannot be read");
+    std::string problem;
+    const Platform::AssetCatalogue::Object parsed = Platform::AssetCatalogue::ParseFile(file, problem);
+    if (!parsed) {
+        content.Problem("(file)", problem);
         return std::nullopt;
     }
-    try {
-        return Json::parse(text.str());
-    } catch (const Json::parse_error& error) {
-        // nlohmann's message carries the line and column of the mistake.
-        content.Problem("(file)", std::string("malformed JSON: ") + error.what());
-        return std::nullopt;
-    }
+    return *parsed;
 }
 
 void CheckLevelFile(const fs::path& root, const std::string& reference, std::vector<std::string>& problems) {

@@ -80,20 +80,27 @@ AssetCatalogue::Result AssetCatalogue::Read(const std::filesystem::path& root, c
         result.error = fmt::format("{}: not a regular file", file.string());
         return result;
     }
+    std::string problem;
+    result.object = ParseFile(file, problem);
+    if (!result.object) result.error = fmt::format("{}: {}", file.string(), problem);
+    return result;
+}
+
+AssetCatalogue::Object AssetCatalogue::ParseFile(const std::filesystem::path& file, std::string& problem) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     if (!in && !in.eof()) {
-        result.error = fmt::format("{}: cannot be read", file.string());
-        return result;
+        problem = "cannot be read";
+        return nullptr;
     }
     try {
-        result.object = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text.str()));
+        return std::make_shared<const nlohmann::json>(nlohmann::json::parse(text.str()));
     } catch (const nlohmann::json::parse_error& e) {
         // The library's message carries the line and column of the fault.
-        result.error = fmt::format("{}: malformed JSON: {}", file.string(), e.what());
+        problem = std::string("malformed JSON: ") + e.what();
+        return nullptr;
     }
-    return result;
 }
 
 AssetCatalogue::Object AssetCatalogue::Load(const std::string& reference, std::string& error) {

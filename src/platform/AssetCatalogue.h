@@ -53,6 +53,9 @@ public:
 
     // Checks a reference without touching the disk: relative, no "..", not empty.
     static bool IsSafeReference(const std::string& reference, std::string& error);
+    // Reads and parses one JSON file; null with `problem` saying what is wrong
+    // (without the file name: callers word their own) when it cannot.
+    static Object ParseFile(const std::filesystem::path& file, std::string& problem);
 
 private:
     struct Result {
