@@ -1,0 +1,242 @@
+// Worked snapshots with the score of every candidate and the decision taken, as
+// the prediction gave them when these tables were written. Work that only makes
+// the decision cheaper must leave every number here as it is; a change of the
+// rules on purpose rewrites the tables (a failure prints the new ones).
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bots/v3/BotBattleFixture.h"
+#include "bots/v3/BotScoring.h"
+#include "bots/v3/CommandsGenerator.h"
+#include "bots/v3/WorldSnapshot.h"
+#include "platform/Random.h"
+
+namespace {
+
+using namespace Tessel::Bot::V3;
+using BotTesting::BotBattleFixture;
+
+struct SceneBuilding {
+    PlayerType owner;
+    glm::vec2 position;
+    int population;
+    float attackRate = 0;  // a tower in the snapshot when above 0
+    float attackRadius = 0;
+};
+
+struct SceneGroup {
+    int source, target;
+    float amount;
+    float walkedShare;  // of the path already behind the front
+    float creation = -1;
+};
+
+struct Scene {
+    std::string name;
+    std::vector<SceneBuilding> buildings;
+    std::vector<SceneGroup> groups;
+    int randomGroups = 0;  // more groups between random buildings, drawn from a fixed seed
+    bool collisions = false;
+    int fightersInSegment = 10;
+    float traceDuration = 6;
+    int maxBuildingsMove = 3;
+    float boost = 0;
+    glm::ivec2 window{0, 0};
+    // Expected, from the prediction as it stood when the table was written.
+    std::vector<float> scores;
+    int chosen = 0;  // candidate index taken, the rank drawn from Random(17)
+};
+
+void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
+
+constexpr PlayerType BOT = PlayerType::Second;
+
+class CandidateScoresTest : public BotBattleFixture, public ::testing::WithParamInterface<Scene> {
+protected:
+    struct Outcome {
+        std::vector<float> scores;
+        int chosen = 0;
+    };
+
+    Outcome Evaluate(const Scene& scene) {
+        for (std::size_t i = 0; i < scene.buildings.size(); ++i)
+            AddBuilding(fmt::format("B{}", i), scene.buildings[i].owner, scene.buildings[i].position);
+        balance.rate[ToIndex(PlayerType::First)] = 1.5f;
+        balance.rate[ToIndex(PlayerType::Neutral)] = 0.5f;
+        balance.limit[ToIndex(PlayerType::Neutral)] = 40.0f;
+        Ready();
+        for (std::size_t i = 0; i < scene.buildings.size(); ++i)
+            SetPopulation(*buildings[i], scene.buildings[i].population);
+
+        const std::shared_ptr<const StaticWorld> world = StaticWorld::Build(buildings);
+        State live = WorldSnapshot::GenerateStartState(buildings, engine.GetTime().GameTime());
+        std::vector<BuildingModel> models = live.CopyBuildings();
+        for (std::size_t i = 0; i < models.size(); ++i) {
+            models[i].AttackRate = scene.buildings[i].attackRate;
+            models[i].AttackRadius = scene.buildings[i].attackRadius;
+        }
+        std::vector<SceneGroup> sceneGroups = scene.groups;
+        Platform::Random random(31);
+        const int count = static_cast<int>(models.size());
+        for (int i = 0; i < scene.randomGroups; ++i) {
+            const int source = random.Range(0, count);
+            const int target = (source + 1 + random.Range(0, count - 1)) % count;
+            sceneGroups.push_back(
+                {source, target, static_cast<float>(random.Range(1, 31)), random.Range(0.0f, 1.0f)});
+        }
+        std::vector<GroupModel> groups;
+        for (const SceneGroup& g : sceneGroups) {
+            const BuildingModel& source = models[static_cast<std::size_t>(g.source)];
+            GroupModel group;
+            group.Owner = source.Owner == PlayerType::Neutral ? PlayerType::Third : source.Owner;
+            group.Speed = source.FighterSpeed;
+            group.Amount = g.amount;
+            group.Path = world->GetPath(g.source, g.target);
+            group.Source = g.source;
+            group.Target = g.target;
+            group.Init(g.creation, 0, source.BurstDelay, source.BurstWidth);
+            group.AccumPath(g.walkedShare * group.MaxLen());
+            groups.push_back(std::move(group));
+        }
+        const State snapshot(std::move(models), std::move(groups), 0);
+
+        BotPresetV3 preset("Scene");
+        preset.SetIsConsiderGroupToGroupIntersection(scene.collisions);
+        preset.SetFightersInSegment(scene.fightersInSegment);
+        preset.SetTraceDuration(scene.traceDuration);
+        preset.SetMaxBuildingsMove(scene.maxBuildingsMove);
+        preset.SetTargetReachedTimeBoost(scene.boost);
+        preset.SetCommandInDecisionOrder(scene.window);
+        const BotScoring scoring(BotPrediction(BOT, preset, world));
+        const std::vector<Command> commands =
+            CommandsGenerator::GeneratePossibleCommands(snapshot, BOT, buildings, preset);
+        std::vector<BotScoring::ScoredCommand> scored = scoring.ScoreAll(snapshot, commands);
+
+        Outcome outcome;
+        for (const BotScoring::ScoredCommand& s : scored) outcome.scores.push_back(s.Score);
+        BotScoring::SortByScore(scored);
+        Platform::Random pick(17);
+        outcome.chosen = scored[static_cast<std::size_t>(BotScoring::PickRank(static_cast<int>(scored.size()),
+                                                                              scene.window, pick))]
+                             .Index;
+        return outcome;
+    }
+
+    static std::string Table(const Outcome& outcome) {
+        std::string text = "scores {";
+        for (std::size_t i = 0; i < outcome.scores.size(); ++i) {
+            std::string number = fmt::format("{:.9g}", outcome.scores[i]);
+            if (number.find_first_of(".e") == std::string::npos) number += ".0";
+            text += fmt::format("{}{}{}f", i ? "," : "", i % 6 ? " " : "\n    ", number);
+        }
+        return text + fmt::format("}}, chosen {}", outcome.chosen);
+    }
+};
+
+TEST_P(CandidateScoresTest, EveryCandidateScoresAsBefore) {
+    const Scene& scene = GetParam();
+    const Outcome outcome = Evaluate(scene);
+    ASSERT_EQ(outcome.scores.size(), scene.scores.size()) << Table(outcome);
+    for (std::size_t i = 0; i < scene.scores.size(); ++i)
+        EXPECT_FLOAT_EQ(outcome.scores[i], scene.scores[i]) << "candidate " << i << "\n" << Table(outcome);
+    EXPECT_EQ(outcome.chosen, scene.chosen) << Table(outcome);
+}
+
+// Bot buildings are Second; groups sent by a neutral building walk for Third.
+const Scene SCENES[] = {
+    {.name = "OpenField",
+     .buildings = {{BOT, {0, 0}, 30},
+                   {BOT, {-3, 1}, 12},
+                   {PlayerType::Neutral, {0, 5}, 6},
+                   {PlayerType::First, {6, 2}, 25},
+                   {PlayerType::Third, {-5, 7}, 18}},
+     .groups = {},
+     .scores = {1.34523809f, 1.48809528f, 0.178571433f, 0.0f, 0.333333313f, 0.0f, 1.2976191f, 0.15476191f,
+                0.321428567f, 0.25f, 0.178571433f, 0.309523821f},
+     .chosen = 1},
+    {.name = "IncomingAttackWithBoost",
+     .buildings = {{BOT, {0, 0}, 6},
+                   {BOT, {-3, 0}, 40},
+                   {PlayerType::First, {7, 0}, 10},
+                   {PlayerType::Neutral, {0, 6}, 3}},
+     .groups = {{2, 0, 24, 0.3f}, {2, 3, 8, 0.6f}},
+     .traceDuration = 3.5f,
+     .boost = 0.5f,
+     .scores = {-0.339673907f, -0.265285313f, 0.074728258f, -0.278532624f, -0.149456531f, -0.115489133f,
+                -0.28125f, -0.244565219f, -0.271739125f},
+     .chosen = 2},
+    {.name = "CrossingColumnsCollide",
+     .buildings = {{BOT, {0, 0}, 35},
+                   {BOT, {2, -4}, 20},
+                   {PlayerType::First, {0, 8}, 15},
+                   {PlayerType::Third, {6, 4}, 22},
+                   {PlayerType::Neutral, {-4, 4}, 9}},
+     .groups = {{2, 0, 18, 0.25f},
+                {3, 4, 12, 0.4f},
+                {2, 1, 9, 0.1f},
+                {0, 3, 14, 0.5f, 3.0f},
+                {4, 1, 7, 0.2f},
+                {1, 2, 6, 0.9f, 0.0f}},
+     .collisions = true,
+     .fightersInSegment = 5,
+     .scores = {-0.00999999046f, -0.946666658f, 0.173333347f, -0.25333333f, 0.360000014f, 0.413333356f,
+                -0.556666672f, -0.306666672f, 0.319999993f, -0.25999999f, -0.300000012f, -0.200000003f},
+     .chosen = 5},
+    {.name = "TowersOnTheWay",
+     .buildings = {{BOT, {0, 0}, 40},
+                   {BOT, {4, -2}, 15},
+                   {PlayerType::Neutral, {0, 4}, 5, 4.0f, 2.5f},
+                   {PlayerType::First, {0, 9}, 12},
+                   {PlayerType::Third, {7, 3}, 10, 2.0f, 2.0f}},
+     .groups = {{3, 1, 10, 0.2f}, {4, 0, 16, 0.3f}},
+     .traceDuration = 5,
+     .scores = {-0.590909064f, -0.690909088f, -0.568181813f, -1.0f, -0.472727269f, -0.427272737f,
+                -1.70000005f, -1.2318182f, -0.954545498f, -0.736363649f, -0.709090889f, -0.209090903f},
+     .chosen = 11},
+    {.name = "TowersAndCollisionsWithAWindow",
+     .buildings = {{BOT, {0, 0}, 28},
+                   {BOT, {-4, -1}, 33},
+                   {BOT, {3, -3}, 11},
+                   {PlayerType::First, {0, 8}, 20, 3.0f, 2.0f},
+                   {PlayerType::Neutral, {-3, 4}, 4},
+                   {PlayerType::Fourth, {5, 5}, 26}},
+     .groups = {{3, 0, 20, 0.2f}, {5, 2, 13, 0.35f}, {0, 5, 10, 0.5f}, {3, 4, 6, 0.45f}},
+     .collisions = true,
+     .fightersInSegment = 4,
+     .boost = 0.3f,
+     .window = {0, 3},
+     .scores = {-0.612883091f, -0.875547171f, -0.51532203f,  -0.962632895f, -0.732504725f, -0.379924953f,
+                -0.548999369f, -0.458958715f, -0.537836194f, -0.649624765f, -0.612883091f, -0.838023782f,
+                -1.1830833f,   -0.909724832f, -0.605112553f, -0.658192635f, -0.485303283f, -0.375234514f,
+                -0.635553479f, -1.13017511f,  -0.594496548f, -0.518792987f, -0.390931845f, -0.676047564f,
+                -0.435256422f, -0.38652283f,  -0.282082558f, -0.474702895f, -0.579049408f, -0.479111969f,
+                -0.489430904f},
+     .chosen = 5},
+    {.name = "CrowdedField",
+     .buildings = {{BOT, {-4, -6}, 30},
+                   {BOT, {0, -6}, 22},
+                   {PlayerType::First, {4, -6}, 18},
+                   {PlayerType::Third, {-4, 0}, 25},
+                   {PlayerType::Neutral, {0, 0}, 8},
+                   {PlayerType::Fourth, {4, 0}, 16},
+                   {PlayerType::Fifth, {-4, 6}, 12},
+                   {PlayerType::Neutral, {0, 6}, 14},
+                   {PlayerType::First, {4, 6}, 9}},
+     .groups = {},
+     .randomGroups = 40,
+     .collisions = true,
+     .maxBuildingsMove = 2,
+     .scores = {-0.839805841f, -0.827669919f, -0.839805841f, -0.827669919f, -0.533980608f, -0.538834929f,
+                -0.313106775f, -0.827669919f, -0.298543692f, -0.305825233f, -0.614077687f, -0.611650467f,
+                -0.294902921f, -0.297330081f, -0.353155315f, -0.385922313f, -0.601941705f, -0.344660223f,
+                -0.33495146f,  -0.679611683f, -0.328883469f, -0.75f,        -0.752427161f, -0.711165071f},
+     .chosen = 12},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scenes, CandidateScoresTest, ::testing::ValuesIn(SCENES),
+                         [](const ::testing::TestParamInfo<Scene>& info) { return info.param.name; });
+
+}  // namespace
