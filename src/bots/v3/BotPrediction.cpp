@@ -1,8 +1,8 @@
 #include "bots/v3/BotPrediction.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "battlefield/Population.h"
 #include "bots/v3/BotUtility.h"
@@ -28,57 +28,91 @@ float BotPrediction::GetKilledAmountFromTower(float amount, float step, float to
 
 State BotPrediction::ExecuteCommand(const State& state, const Command& command) const {
     switch (command.Type) {
-        case DecisionType::Wait: return State(state.CopyBuildings(), state.CopyGroups(), state.Timestamp());
-        case DecisionType::Move: return Move(state.CopyBuildings(), state.CopyGroups(), state.Timestamp(), command);
-        default: return state;
+        case DecisionType::Wait:
+            return State(state.CopyBuildings(), state.CopyGroups(), state.Timestamp());
+        case DecisionType::Move:
+            return Move(state.CopyBuildings(), state.CopyGroups(), state.Timestamp(), command);
+        default:
+            return state;
     }
 }
 
-State BotPrediction::Move(std::vector<BuildingModel> buildings, std::vector<GroupModel> groups, float timestamp,
-                          const Command& command) const {
-    const int target = command.Subject.Id;
+void BotPrediction::ExecuteCommandInPlace(std::vector<BuildingModel>& buildings,
+                                          std::vector<GroupModel>& groups, float timestamp,
+                                          const Command& command) const {
+    if (command.Type != DecisionType::Move) return;
     for (const BuildingModel& source : command.Objects) {
-        const SharedPath& path = _world ? _world->GetPath(source.Id, target) : SharedPath{};
-        if (!path || path->size() < 2 || !ValidId(source.Id, buildings.size()))
-            throw CalculationError(fmt::format("No stored path from building {} to building {}", source.Id, target));
-
-        const float first = std::clamp(source.CurrentPopulation - UNITS_PER_WAVE, 0.0f, UNITS_PER_WAVE);
-        GroupModel group;
-        group.Owner = source.Owner;
-        group.Speed = source.FighterSpeed;
-        group.Amount = first;
-        group.Path = path;
-        group.Target = target;
-        group.Source = source.Id;
-        group.TargetAmount = source.CurrentPopulation - first;
-        group.LastBurstTimestamp = timestamp;
-        group.Init(timestamp, 0, source.BurstDelay, source.BurstWidth);
-        groups.push_back(std::move(group));
-
-        BuildingModel emptied = source;
-        emptied.CurrentPopulation = source.CurrentPopulation - first;
-        emptied.LastActionTimestamp = timestamp;
-        buildings[static_cast<std::size_t>(source.Id)] = emptied;
+        if (!ValidId(source.Id, buildings.size()))
+            throw CalculationError(
+                fmt::format("No stored path from building {} to building {}", source.Id, command.Subject.Id));
+        groups.push_back(StartGroup(source, command.Subject.Id, timestamp));
+        // The source record is the command's copy, not the list's.
+        buildings[static_cast<std::size_t>(source.Id)] = EmptiedSource(source, timestamp);
     }
+}
+
+GroupModel BotPrediction::StartGroup(const BuildingModel& source, int target, float timestamp) const {
+    const SharedPath& path = _world ? _world->GetPath(source.Id, target) : SharedPath{};
+    if (!path || path->size() < 2)
+        throw CalculationError(
+            fmt::format("No stored path from building {} to building {}", source.Id, target));
+    const float first = std::clamp(source.CurrentPopulation - UNITS_PER_WAVE, 0.0f, UNITS_PER_WAVE);
+    GroupModel group;
+    group.Owner = source.Owner;
+    group.Speed = source.FighterSpeed;
+    group.Amount = first;
+    group.Path = path;
+    group.Target = target;
+    group.Source = source.Id;
+    group.TargetAmount = source.CurrentPopulation - first;
+    group.LastBurstTimestamp = timestamp;
+    group.Init(timestamp, 0, source.BurstDelay, source.BurstWidth);
+    return group;
+}
+
+BuildingModel BotPrediction::EmptiedSource(const BuildingModel& source, float timestamp) {
+    BuildingModel emptied = source;
+    const float first = std::clamp(source.CurrentPopulation - UNITS_PER_WAVE, 0.0f, UNITS_PER_WAVE);
+    emptied.CurrentPopulation = source.CurrentPopulation - first;
+    emptied.LastActionTimestamp = timestamp;
+    return emptied;
+}
+
+State BotPrediction::Move(std::vector<BuildingModel> buildings, std::vector<GroupModel> groups,
+                          float timestamp, const Command& command) const {
+    ExecuteCommandInPlace(buildings, groups, timestamp, command);
     return State(std::move(buildings), std::move(groups), timestamp);
 }
 
 State BotPrediction::TraceState(const State& state, float step) const {
     std::vector<BuildingModel> buildings = state.CopyBuildings();
     std::vector<GroupModel> groups = state.CopyGroups();
+    const float t = TraceInPlace(buildings, groups, state.Timestamp(), step);
+    return State(std::move(buildings), std::move(groups), t);
+}
+
+float BotPrediction::TraceInPlace(std::vector<BuildingModel>& buildings, std::vector<GroupModel>& groups,
+                                  float timestamp, float step) const {
     CalculateGroupsMoving(buildings, groups, step);
-    const float t = state.Timestamp() + step;
+    const float t = timestamp + step;
     CalculateBuildingsToGroupAmount(buildings, groups, t);
     CalculateGroupToBuildingsAmount(buildings, groups, t);
     UpdateSpawnBuildings(buildings, t, step);
     if (_debugger) _debugger->DrawStep(t, groups, buildings);
-    return State(std::move(buildings), std::move(groups), t);
+    return t;
+}
+
+bool BotPrediction::AnyTower(const std::vector<BuildingModel>& buildings) {
+    return std::any_of(buildings.begin(), buildings.end(),
+                       [](const BuildingModel& b) { return b.AttackRate > 0; });
 }
 
 void BotPrediction::CalculateGroupsMoving(const std::vector<BuildingModel>& buildings,
                                           std::vector<GroupModel>& groups, float step) const {
+    // Snapshots carry no tower, so the term is usually skipped as a whole.
+    const bool towers = AnyTower(buildings);
     for (GroupModel& group : groups) {
-        group.Amount = CalculateTowersIntersectionAmount(buildings, group, step);
+        if (towers) group.Amount = CalculateTowersIntersectionAmount(buildings, group, step);
         group.AccumPath(group.Speed * step);
     }
     if (!_preset.IsConsiderGroupToGroupIntersection()) return;
@@ -132,13 +166,18 @@ float BotPrediction::ColumnIntersectionAmount(const std::vector<GroupModel>& gro
 
 float BotPrediction::CalculateTowersIntersectionAmount(const std::vector<BuildingModel>& buildings,
                                                        const GroupModel& group, float step) const {
-    float amount = group.Amount;
+    return TowersAmount(buildings, group, group.Amount, group.AccumulatedLen(), step);
+}
+
+float BotPrediction::TowersAmount(const std::vector<BuildingModel>& buildings, const GroupModel& group,
+                                  float amount, float accumulatedLen, float step) const {
+    const float start = amount;
     std::vector<GroupModel::Segment> segments;
     bool segmentsMade = false;
     for (const BuildingModel& tower : buildings) {
         if (tower.AttackRate <= 0 || tower.Owner == group.Owner) continue;
         if (!segmentsMade) {
-            segments = group.GenerateSegments(_preset.FightersInSegment());
+            segments = group.GenerateSegments(_preset.FightersInSegment(), start, accumulatedLen);
             segmentsMade = true;
         }
         const glm::vec2 center(tower.Position.x, tower.Position.y);
@@ -169,21 +208,23 @@ float BotPrediction::CalculateGroupsIntersectionAmount(const std::vector<GroupMo
 
 void BotPrediction::CalculateBuildingsToGroupAmount(std::vector<BuildingModel>& buildings,
                                                     std::vector<GroupModel>& groups, float timestamp) const {
-    for (GroupModel& group : groups) {
-        if (group.BurstDelay > timestamp - group.LastBurstTimestamp) continue;
-        // Groups whose source is not one of the bot's buildings have nobody feeding them.
-        if (!ValidId(group.Source, buildings.size())) continue;
-        BuildingModel& source = buildings[static_cast<std::size_t>(group.Source)];
-        float take = source.CurrentPopulation > 0 && source.Owner == group.Owner ? group.TargetAmount : 0.0f;
-        if (take <= 0) continue;
-        take = std::min(take, source.CurrentPopulation);
-        const float wave = std::clamp(take, 0.0f, UNITS_PER_WAVE);
-        source.CurrentPopulation -= wave;
-        source.LastActionTimestamp = timestamp;
-        group.Amount += wave;
-        group.TargetAmount = take - wave;
-        group.LastBurstTimestamp = timestamp;
-    }
+    for (GroupModel& group : groups) FeedGroup(buildings, group, timestamp);
+}
+
+void BotPrediction::FeedGroup(std::vector<BuildingModel>& buildings, GroupModel& group, float timestamp) {
+    if (group.BurstDelay > timestamp - group.LastBurstTimestamp) return;
+    // Groups whose source is not one of the bot's buildings have nobody feeding them.
+    if (!ValidId(group.Source, buildings.size())) return;
+    BuildingModel& source = buildings[static_cast<std::size_t>(group.Source)];
+    float take = source.CurrentPopulation > 0 && source.Owner == group.Owner ? group.TargetAmount : 0.0f;
+    if (take <= 0) return;
+    take = std::min(take, source.CurrentPopulation);
+    const float wave = std::clamp(take, 0.0f, UNITS_PER_WAVE);
+    source.CurrentPopulation -= wave;
+    source.LastActionTimestamp = timestamp;
+    group.Amount += wave;
+    group.TargetAmount = take - wave;
+    group.LastBurstTimestamp = timestamp;
 }
 
 void BotPrediction::CalculateGroupToBuildingsAmount(std::vector<BuildingModel>& buildings,
@@ -192,34 +233,40 @@ void BotPrediction::CalculateGroupToBuildingsAmount(std::vector<BuildingModel>& 
         if (!group.IsReachedEnd() || group.Amount <= 0) continue;
         // A group heading for a building outside the bot's list cannot land anywhere it models.
         if (!ValidId(group.Target, buildings.size())) continue;
-        BuildingModel& building = buildings[static_cast<std::size_t>(group.Target)];
-        const float wave = std::clamp(group.Amount, 0.0f, UNITS_PER_WAVE);
+        const float wave = WaveOf(group.Amount);
         group.Amount = std::max(group.Amount - wave, 0.0f);
-        if (building.Owner == group.Owner) {
-            building.CurrentPopulation += wave;
-        } else if (building.CurrentPopulation >= wave) {
-            building.CurrentPopulation -= wave;
-        } else {
-            building.Owner = group.Owner;
-            building.CurrentPopulation =
-                wave - building.CurrentPopulation + static_cast<float>(Population::SPAWN_AMOUNT_ON_OCCUPATION);
-            const Building::StateInfo info =
-                _world ? _world->AttackedStateInfo(group.Target, group.Owner) : Building::StateInfo{};
-            building.SpawnRate = info.SpawnRate;
-            building.SpawnLimit = info.SpawnLimit;
-            building.AttackRate = 0;
-            building.AttackRadius = 0;
-        }
-        building.LastActionTimestamp = timestamp;
+        ReceiveWave(buildings[static_cast<std::size_t>(group.Target)], group.Target, group.Owner, wave,
+                    timestamp);
     }
+}
+
+void BotPrediction::ReceiveWave(BuildingModel& building, int buildingId, PlayerType owner, float wave,
+                                float timestamp) const {
+    if (building.Owner == owner) {
+        building.CurrentPopulation += wave;
+    } else if (building.CurrentPopulation >= wave) {
+        building.CurrentPopulation -= wave;
+    } else {
+        building.Owner = owner;
+        building.CurrentPopulation =
+            wave - building.CurrentPopulation + static_cast<float>(Population::SPAWN_AMOUNT_ON_OCCUPATION);
+        const Building::StateInfo info =
+            _world ? _world->AttackedStateInfo(buildingId, owner) : Building::StateInfo{};
+        building.SpawnRate = info.SpawnRate;
+        building.SpawnLimit = info.SpawnLimit;
+        building.AttackRate = 0;
+        building.AttackRadius = 0;
+    }
+    building.LastActionTimestamp = timestamp;
 }
 
 void BotPrediction::UpdateSpawnBuildings(std::vector<BuildingModel>& buildings, float timestamp, float step) {
     for (BuildingModel& building : buildings) {
         const float blocked =
             std::max(Population::BLOCK_POPULATION_SECONDS - (timestamp - building.LastActionTimestamp), 0.0f);
-        building.CurrentPopulation = std::min(
-            building.CurrentPopulation + building.SpawnRate * std::max(step - blocked, 0.0f), building.SpawnLimit);
+        building.CurrentPopulation =
+            std::min(building.CurrentPopulation + building.SpawnRate * std::max(step - blocked, 0.0f),
+                     building.SpawnLimit);
     }
 }
 

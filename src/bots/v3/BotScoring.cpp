@@ -1,9 +1,9 @@
 #include "bots/v3/BotScoring.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "bots/v3/BotV3Debugger.h"
 #include "extensions/MathExtensions.h"
@@ -15,15 +15,20 @@ float BotScoring::CalculateCommandScore(const State& startState, const Command& 
                                         float step) const {
     BotV3Debugger* debugger = _prediction.Debugger();
     if (debugger) debugger->SetNewState(command);
-    State state = _prediction.ExecuteCommand(startState, command);
+    // One copy of the lists per candidate, stepped in place.
+    std::vector<BuildingModel> buildings = startState.CopyBuildings();
+    std::vector<GroupModel> groups = startState.CopyGroups();
+    float timestamp = startState.Timestamp();
+    _prediction.ExecuteCommandInPlace(buildings, groups, timestamp, command);
     float reachTime = State::NOT_DEFINED;
     // A step that is not positive would never end the horizon.
     if (step > 0) {
         for (float elapsed = 0; elapsed <= duration; elapsed += step) {
-            state = _prediction.TraceState(state, step);
-            if (reachTime == State::NOT_DEFINED && IsTargetReached(state, command)) reachTime = elapsed;
+            timestamp = _prediction.TraceInPlace(buildings, groups, timestamp, step);
+            if (reachTime == State::NOT_DEFINED && IsTargetReached(groups, command)) reachTime = elapsed;
         }
     }
+    const State state(std::move(buildings), std::move(groups), timestamp);
     float score = CalculateStateScore(startState, state, reachTime);
     if (command.Type == DecisionType::Move && command.Subject.Owner == PlayerType::Neutral) score *= 2;
     if (debugger) debugger->SetFullScore(score);
@@ -31,13 +36,18 @@ float BotScoring::CalculateCommandScore(const State& startState, const Command& 
 }
 
 bool BotScoring::IsTargetReached(const State& state, const Command& command) const {
+    return IsTargetReached(state.Groups(), command);
+}
+
+bool BotScoring::IsTargetReached(const std::vector<GroupModel>& groups, const Command& command) const {
     switch (command.Type) {
         case DecisionType::Upgrade:
         case DecisionType::MakeTower:
         case DecisionType::MakeBuilding:
-        case DecisionType::Wait: return true;
+        case DecisionType::Wait:
+            return true;
         case DecisionType::Move:
-            for (const GroupModel& group : state.Groups()) {
+            for (const GroupModel& group : groups) {
                 if (group.Owner != _prediction.Owner() || group.Target != command.Subject.Id ||
                     group.CreationTimestamp != 0 || !group.IsReachedEnd())
                     continue;
@@ -49,7 +59,8 @@ bool BotScoring::IsTargetReached(const State& state, const Command& command) con
     throw CalculationError(fmt::format("Decision type {} is out of range", static_cast<int>(command.Type)));
 }
 
-float BotScoring::CalculateStateScore(const State& startState, const State& endState, float targetReachTime) const {
+float BotScoring::CalculateStateScore(const State& startState, const State& endState,
+                                      float targetReachTime) const {
     const PlayerType owner = _prediction.Owner();
     const BotPresetV3& preset = _prediction.Preset();
     BotV3Debugger* debugger = _prediction.Debugger();
@@ -84,8 +95,9 @@ std::vector<BotScoring::ScoredCommand> BotScoring::ScoreAll(const State& startSt
     std::vector<ScoredCommand> scores;
     scores.reserve(commands.size());
     for (std::size_t i = 0; i < commands.size(); ++i)
-        scores.push_back({static_cast<int>(i), CalculateCommandScore(startState, commands[i], preset.TraceDuration(),
-                                                                     preset.StepDuration())});
+        scores.push_back(
+            {static_cast<int>(i),
+             CalculateCommandScore(startState, commands[i], preset.TraceDuration(), preset.StepDuration())});
     return scores;
 }
 

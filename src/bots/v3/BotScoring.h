@@ -2,9 +2,8 @@
 // Scores a candidate move by playing it forward: how much the bot's forces and
 // building count grew over the horizon and how early the move reached its
 // target. Plain data, so a worker thread can score while the battle runs.
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "bots/v3/BotPrediction.h"
 #include "bots/v3/Command.h"
@@ -27,9 +26,11 @@ public:
 
     const BotPrediction& Prediction() const { return _prediction; }
 
-    float CalculateCommandScore(const State& startState, const Command& command, float duration, float step) const;
+    float CalculateCommandScore(const State& startState, const Command& command, float duration,
+                                float step) const;
     // Throws CalculationError for a decision type it does not know.
     bool IsTargetReached(const State& state, const Command& command) const;
+    bool IsTargetReached(const std::vector<GroupModel>& groups, const Command& command) const;
     float CalculateStateScore(const State& startState, const State& endState, float targetReachTime) const;
     // Every candidate in list order, over the preset's horizon and step.
     std::vector<ScoredCommand> ScoreAll(const State& startState, const std::vector<Command>& commands) const;
