@@ -17,6 +17,7 @@ void BotCalculationLogicV3::Awake() { _debugger = GetGameObject().GetComponent<B
 
 void BotCalculationLogicV3::Initialize(PlayerType owner, const std::vector<Building*>& buildings) {
     _buildings = buildings;
+    _world.reset();
     if (_debugger) _debugger->Initialize(_isDebugEnabled);
     _owner = owner;
 }
@@ -29,12 +30,10 @@ int BotCalculationLogicV3::GetBuildingId(const Building* building) const {
     return WorldSnapshot::GetBuildingId(_buildings, building);
 }
 
-BotScoring BotCalculationLogicV3::MakeScoring(BotV3Debugger* debugger) const {
+BotScoring BotCalculationLogicV3::MakeScoring(BotV3Debugger* debugger) {
     if (debugger && _preset) debugger->SetFightersInSegment(_preset->FightersInSegment());
-    // The balance may change between battles (upgrades), so the immutable tables
-    // are taken afresh for every calculation.
-    return BotScoring(BotPrediction(_owner, _preset ? *_preset : BotPresetV3{}, StaticWorld::Build(_buildings),
-                                    debugger));
+    if (!_world) _world = StaticWorld::Build(_buildings);
+    return BotScoring(BotPrediction(_owner, _preset ? *_preset : BotPresetV3{}, _world, debugger));
 }
 
 BotCalculationLogicV3::Evaluation BotCalculationLogicV3::Evaluate(const BotScoring& scoring,
@@ -42,8 +41,8 @@ BotCalculationLogicV3::Evaluation BotCalculationLogicV3::Evaluate(const BotScori
                                                                   const std::vector<Building*>& buildings) {
     Evaluation evaluation;
     try {
-        evaluation.Commands =
-            CommandsGenerator::GeneratePossibleCommands(startState, owner, buildings, scoring.Prediction().Preset());
+        evaluation.Commands = CommandsGenerator::GeneratePossibleCommands(startState, owner, buildings,
+                                                                          scoring.Prediction().Preset());
         if (evaluation.Commands.empty()) evaluation.Commands = CommandsGenerator::GenerateWaitCommands();
         evaluation.Scores = scoring.ScoreAll(startState, evaluation.Commands);
     } catch (const std::exception& error) {
@@ -85,8 +84,8 @@ BotCalculationLogicV3::Result BotCalculationLogicV3::Collect(Pending& pending) {
     std::vector<BotScoring::ScoredCommand> scores = std::move(evaluation.Scores);
     BotScoring::SortByScore(scores);
     const glm::ivec2 window = _preset ? _preset->CommandInDecisionOrder() : glm::ivec2(0);
-    const int rank =
-        BotScoring::PickRank(static_cast<int>(scores.size()), window, GetEngine().Service<Platform::Random>());
+    const int rank = BotScoring::PickRank(static_cast<int>(scores.size()), window,
+                                          GetEngine().Service<Platform::Random>());
     const int chosen = scores[static_cast<std::size_t>(rank)].Index;
     if (_debugger) _debugger->SetActive(chosen);
     try {
@@ -115,7 +114,9 @@ Decision BotCalculationLogicV3::ConvertToDecision(const Command& command) const 
             decision.Subject = live(command.Subject);
             decision.Type = command.Type;
             break;
-        default: decision.Type = DecisionType::Wait; break;
+        default:
+            decision.Type = DecisionType::Wait;
+            break;
     }
     return decision;
 }

@@ -17,6 +17,7 @@
 #include "bots/v3/BotScoring.h"
 #include "bots/v3/Command.h"
 #include "bots/v3/State.h"
+#include "bots/v3/WorldSnapshot.h"
 #include "platform/Component.h"
 #include "platform/TaskPool.h"
 
@@ -79,7 +80,11 @@ public:
     Decision ConvertToDecision(const Command& command) const;
 
     // The scoring rules with this bot's owner, preset and current battlefield.
-    BotScoring MakeScoring(BotV3Debugger* debugger = nullptr) const;
+    BotScoring MakeScoring(BotV3Debugger* debugger = nullptr);
+    // Paths and growth per owner are fixed while a battle runs but may change
+    // between battles (upgrades), so they are read again at the first decision
+    // after this.
+    void BeginBattle() { _world.reset(); }
 
 protected:
     void Awake() override;
@@ -94,6 +99,7 @@ private:
     std::vector<Building*> _buildings;
     PlayerType _owner = PlayerType::Second;
     BotV3Debugger* _debugger = nullptr;
+    std::shared_ptr<const StaticWorld> _world;  // of the battle under way
 };
 
 }  // namespace Tessel::Bot::V3

@@ -39,6 +39,7 @@ void BotV3::SetPreset(const BasePreset* preset) {
 
 void BotV3::Initialize() {
     _pending.reset();
+    if (_logic) _logic->BeginBattle();
     _decisionRoutine.Start();
 }
 
@@ -56,7 +57,8 @@ void BotV3::Stop() {
 float BotV3::Now() const { return GetTime().GameTime(); }
 
 bool BotV3::IsReadyForNextDecision() const {
-    const float wait = _preset ? _preset->WaitTimeBetweenDecisions() : BotPresetV3{}.WaitTimeBetweenDecisions();
+    const float wait =
+        _preset ? _preset->WaitTimeBetweenDecisions() : BotPresetV3{}.WaitTimeBetweenDecisions();
     return wait <= Now() - _lastCalculationTimestamp;
 }
 
@@ -70,12 +72,14 @@ Platform::Routine BotV3::MakeDecision() {
         co_await Platform::WaitForSeconds{random.Range(0.0f, MAX_DECISION_PAUSE)};
         _lastCalculationTimestamp = Now();
         _pending = _logic->Calculate();
-        co_await Platform::WaitUntil{[this] { return _pending && _pending->IsCompleted(GetEngine().FrameCount()); }};
+        co_await Platform::WaitUntil{
+            [this] { return _pending && _pending->IsCompleted(GetEngine().FrameCount()); }};
         BotCalculationLogicV3::Result result = _logic->Collect(*_pending);
         _pending.reset();
         if (!result.Ok()) {
             // The bot stays idle until the next battle restarts it.
-            Platform::Log::Error(COMPONENT, fmt::format("{} stops deciding: {}", ToString(_owner), result.Error));
+            Platform::Log::Error(COMPONENT,
+                                 fmt::format("{} stops deciding: {}", ToString(_owner), result.Error));
             co_return;
         }
         ++_decisionCount;
@@ -85,12 +89,14 @@ Platform::Routine BotV3::MakeDecision() {
 
 void BotV3::ExecuteDecision(const Decision& decision) {
     switch (decision.Type) {
-        case DecisionType::Wait: return;
+        case DecisionType::Wait:
+            return;
         case DecisionType::Move:
             if (decision.Subject) Move(decision.Objects, *decision.Subject);
             return;
         default:
-            Platform::Log::Error(COMPONENT, fmt::format("Decision type {} is out of range", ToString(decision.Type)));
+            Platform::Log::Error(COMPONENT,
+                                 fmt::format("Decision type {} is out of range", ToString(decision.Type)));
             return;
     }
 }
@@ -100,7 +106,8 @@ void BotV3::Move(const std::vector<Building*>& sources, Building& target) {
     StartRoutine(MoveRoutine(std::move(refs), Platform::Ref<Building>(&target)));
 }
 
-Platform::Routine BotV3::MoveRoutine(std::vector<Platform::Ref<Building>> sources, Platform::Ref<Building> target) {
+Platform::Routine BotV3::MoveRoutine(std::vector<Platform::Ref<Building>> sources,
+                                     Platform::Ref<Building> target) {
     Platform::Random& random = GetEngine().Service<Platform::Random>();
     for (const Platform::Ref<Building>& source : sources) {
         // The level may be torn down between two sends.

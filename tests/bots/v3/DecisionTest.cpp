@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "bots/v3/BotBattleFixture.h"
 #include "bots/v3/BotScoring.h"
@@ -62,8 +62,9 @@ TEST(DecisionScoreTest, EarlyArrivalBoostsByAShareOfTheBaseScore) {
 TEST(DecisionScoreTest, NoUnitsAtTheStartCountsTheAbsoluteChange) {
     const BotScoring scoring(BotPrediction(PlayerType::Second, BotPresetV3{}, nullptr));
     const State start(std::vector<BuildingModel>{Owned(PlayerType::Second, 0, 0)}, {}, 0);
-    const State end(std::vector<BuildingModel>{Owned(PlayerType::Second, 3, 0), Owned(PlayerType::Second, 0, 1)},
-                    {}, 6.5f);
+    const State end(
+        std::vector<BuildingModel>{Owned(PlayerType::Second, 3, 0), Owned(PlayerType::Second, 0, 1)}, {},
+        6.5f);
     EXPECT_FLOAT_EQ(scoring.CalculateStateScore(start, end, State::NOT_DEFINED), 3 + 1);
 }
 
@@ -188,6 +189,35 @@ TEST_F(DecisionSceneTest, MissingPathEndsTheCalculationWithAnError) {
     const BotCalculationLogicV3::Result result = logic.Collect(pending);
     EXPECT_FALSE(result.Ok());
     EXPECT_NE(result.Error.find("path"), std::string::npos) << result.Error;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Tessel::Bot::V3;
+
+// The growth a capture would bring is read from the live balance once a battle:
+// a change in the middle of a battle waits for the next one.
+TEST_F(DecisionSceneTest, GrowthOfCapturesIsReadOnceABattle) {
+    Building& mine = AddBuilding("Mine", PlayerType::Second, {0, 0});
+    Building& weak = AddBuilding("Weak", PlayerType::Neutral, {0, 4});
+    Ready();
+    SetPopulation(mine, 30);
+    SetPopulation(weak, 2);
+    BotV3& bot = StartBot(PlayerType::Second);
+    // Weak's label at the last predicted step of the attack on it.
+    auto capturedLabel = [&] {
+        Decide(bot);
+        const BotV3Debugger::Node& attack = Debugger(bot).Root()->Children.front();
+        return attack.Children.back().Children[1].Text;
+    };
+    EXPECT_NE(capturedLabel().find("Owner: Second\nAmount"), std::string::npos);
+    EXPECT_NE(capturedLabel().find("Rate: 1\n"), std::string::npos);
+    balance.rate[ToIndex(PlayerType::Second)] = 4.0f;
+    EXPECT_NE(capturedLabel().find("Rate: 1\n"), std::string::npos);
+    bot.Initialize();  // the next battle
+    EXPECT_NE(capturedLabel().find("Rate: 4\n"), std::string::npos) << capturedLabel();
 }
 
 }  // namespace
