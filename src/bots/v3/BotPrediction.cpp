@@ -116,52 +116,26 @@ void BotPrediction::CalculateGroupsMoving(const std::vector<BuildingModel>& buil
         group.AccumPath(group.Speed * step);
     }
     if (!_preset.IsConsiderGroupToGroupIntersection()) return;
+    ColumnSet columns;
+    for (const GroupModel& group : groups)
+        columns.Add(group, group.Amount, group.AccumulatedLen(), _preset.FightersInSegment());
     // Losses of one step are simultaneous: every result is computed before any is stored.
-    const std::vector<Column> columns = MakeColumns(groups);
     std::vector<float> amounts(groups.size());
-    for (std::size_t i = 0; i < groups.size(); ++i) amounts[i] = ColumnIntersectionAmount(groups, columns, i);
-    for (std::size_t i = 0; i < groups.size(); ++i) groups[i].Amount = amounts[i];
-}
-
-std::vector<BotPrediction::Column> BotPrediction::MakeColumns(const std::vector<GroupModel>& groups) const {
-    std::vector<Column> columns(groups.size());
+    std::vector<CollisionPartner> partners;
+    CollisionTally tally;
     for (std::size_t i = 0; i < groups.size(); ++i) {
-        Column& column = columns[i];
-        column.Segments = groups[i].GenerateSegments(_preset.FightersInSegment());
-        column.Polygons.reserve(column.Segments.size());
-        for (const GroupModel::Segment& segment : column.Segments) {
-            column.Polygons.emplace_back(segment);
-            for (const glm::vec2& corner : column.Polygons.back().Points) {
-                column.Min = glm::min(column.Min, corner);
-                column.Max = glm::max(column.Max, corner);
-            }
+        partners.clear();
+        for (std::size_t o = 0; o < groups.size(); ++o) {
+            const GroupModel& other = groups[o];
+            // Columns whose boxes are apart have no pair of rectangles that meets.
+            if (o == i || other.Owner == groups[i].Owner || other.Amount <= 0 ||
+                !columns.Box(i).Meets(columns.Box(o)))
+                continue;
+            partners.push_back({columns.Rectangles(o), columns.Box(o), other.Amount});
         }
+        amounts[i] = AmountAfterCollisions(columns.Rectangles(i), partners, tally);
     }
-    return columns;
-}
-
-float BotPrediction::ColumnIntersectionAmount(const std::vector<GroupModel>& groups,
-                                              const std::vector<Column>& columns, std::size_t groupIndex) {
-    const GroupModel& group = groups[groupIndex];
-    const Column& column = columns[groupIndex];
-    std::vector<float> amounts(column.Segments.size());
-    for (std::size_t s = 0; s < amounts.size(); ++s) amounts[s] = column.Segments[s].Amount;
-    for (std::size_t o = 0; o < groups.size(); ++o) {
-        const GroupModel& other = groups[o];
-        if (o == groupIndex || other.Owner == group.Owner || other.Amount <= 0) continue;
-        const Column& others = columns[o];
-        // Columns whose boxes are apart have no pair of rectangles that meets.
-        if (others.Min.x > column.Max.x || others.Max.x < column.Min.x || others.Min.y > column.Max.y ||
-            others.Max.y < column.Min.y)
-            continue;
-        for (std::size_t s = 0; s < amounts.size(); ++s)
-            for (const BotUtility::Polygon& polygon : others.Polygons)
-                if (BotUtility::IsRectanglesIntersecting(column.Polygons[s], polygon))
-                    amounts[s] = GetKilledAmountFromSegment(amounts[s], other.Amount);
-    }
-    float sum = 0;
-    for (float amount : amounts) sum += amount;
-    return sum;
+    for (std::size_t i = 0; i < groups.size(); ++i) groups[i].Amount = amounts[i];
 }
 
 float BotPrediction::CalculateTowersIntersectionAmount(const std::vector<BuildingModel>& buildings,

@@ -16,6 +16,7 @@
 #include "bots/v3/BotPresetV3.h"
 #include "bots/v3/BotUtility.h"
 #include "bots/v3/Command.h"
+#include "bots/v3/GroupColumn.h"
 #include "bots/v3/State.h"
 #include "bots/v3/WorldSnapshot.h"
 
@@ -87,18 +88,6 @@ public:
     static float GetKilledAmountFromTower(float amount, float step, float towerAttackRate);
 
 private:
-    // One group's rectangles, made once per step for every pair test of that step.
-    struct Column {
-        std::vector<GroupModel::Segment> Segments;
-        std::vector<BotUtility::Polygon> Polygons;
-        glm::vec2 Min{std::numeric_limits<float>::max()};
-        glm::vec2 Max{std::numeric_limits<float>::lowest()};
-    };
-    std::vector<Column> MakeColumns(const std::vector<GroupModel>& groups) const;
-    // The same losses as CalculateGroupsIntersectionAmount, from the prepared columns.
-    static float ColumnIntersectionAmount(const std::vector<GroupModel>& groups,
-                                          const std::vector<Column>& columns, std::size_t groupIndex);
-
     PlayerType _owner;
     BotPresetV3 _preset;
     std::shared_ptr<const StaticWorld> _world;

@@ -54,6 +54,14 @@ struct GroupModel {
     std::vector<Segment> GenerateSegments(int segmentAmount) const;
     // The column the group would have with `amount` units and its front `accumulatedLen` along.
     std::vector<Segment> GenerateSegments(int segmentAmount, float amount, float accumulatedLen) const;
+    // How many rectangles that column has.
+    static int SegmentCount(int segmentAmount, float amount) {
+        int count = 0;
+        const float perSegment = static_cast<float>(segmentAmount > 1 ? segmentAmount : 1);
+        for (float remaining = amount; remaining > 0; remaining = std::max(remaining - perSegment, 0.0f))
+            ++count;
+        return count;
+    }
     // The same rectangles, handed one by one to `sink` without building a list.
     template <class Sink>
     void ForEachSegment(int segmentAmount, float amount, float accumulatedLen, Sink&& sink) const {
