@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <optional>
 
 #include "bots/v3/BotV3Debugger.h"
+#include "bots/v3/CandidatePlayout.h"
+#include "bots/v3/GroupTimeline.h"
 #include "extensions/MathExtensions.h"
 #include "platform/Random.h"
 
@@ -29,10 +33,14 @@ float BotScoring::CalculateCommandScore(const State& startState, const Command& 
         }
     }
     const State state(std::move(buildings), std::move(groups), timestamp);
-    float score = CalculateStateScore(startState, state, reachTime);
-    if (command.Type == DecisionType::Move && command.Subject.Owner == PlayerType::Neutral) score *= 2;
+    const float score = ForTarget(CalculateStateScore(startState, state, reachTime), command);
     if (debugger) debugger->SetFullScore(score);
     return score;
+}
+
+float BotScoring::ForTarget(float score, const Command& command) {
+    return command.Type == DecisionType::Move && command.Subject.Owner == PlayerType::Neutral ? score * 2
+                                                                                              : score;
 }
 
 bool BotScoring::IsTargetReached(const State& state, const Command& command) const {
@@ -62,22 +70,28 @@ bool BotScoring::IsTargetReached(const std::vector<GroupModel>& groups, const Co
 float BotScoring::CalculateStateScore(const State& startState, const State& endState,
                                       float targetReachTime) const {
     const PlayerType owner = _prediction.Owner();
+    return StateScore(startState.GetForces(owner), startState.CountBuildings(owner),
+                      endState.GetForces(owner), endState.CountBuildings(owner), endState.Timestamp(),
+                      targetReachTime);
+}
+
+float BotScoring::StateScore(float startForces, int startBuildings, float endForces, int endBuildings,
+                             float endTimestamp, float targetReachTime) const {
     const BotPresetV3& preset = _prediction.Preset();
     BotV3Debugger* debugger = _prediction.Debugger();
 
-    const float f0 = startState.GetForces(owner);
-    const float f1 = endState.GetForces(owner);
+    const float f0 = startForces;
+    const float f1 = endForces;
     const float deltaForce = (f1 - f0) / (f0 == 0 ? 1.0f : f0);
-    const float b0 = static_cast<float>(startState.CountBuildings(owner));
-    const float b1 = static_cast<float>(endState.CountBuildings(owner));
+    const float b0 = static_cast<float>(startBuildings);
+    const float b1 = static_cast<float>(endBuildings);
     const float deltaBuildings = (b1 - b0) / (b0 == 0 ? 1.0f : b0);
     const float base =
         deltaForce * preset.ForcesBalanceFactor() + deltaBuildings * preset.BuildingsBalanceFactor();
 
     float score = base;
-    if (targetReachTime != State::NOT_DEFINED && endState.Timestamp() > 0) {
-        const float boost =
-            Tessel::Extensions::MathExtensions::Remap(targetReachTime, 0, endState.Timestamp(), 1, 0);
+    if (targetReachTime != State::NOT_DEFINED && endTimestamp > 0) {
+        const float boost = Tessel::Extensions::MathExtensions::Remap(targetReachTime, 0, endTimestamp, 1, 0);
         score = base + boost * (std::abs(base) * preset.TargetReachedTimeBoost());
         if (debugger) debugger->SetReachTime(targetReachTime, boost, boost * preset.TargetReachedTimeBoost());
     } else if (debugger) {
@@ -90,14 +104,45 @@ float BotScoring::CalculateStateScore(const State& startState, const State& endS
 }
 
 std::vector<BotScoring::ScoredCommand> BotScoring::ScoreAll(const State& startState,
-                                                            const std::vector<Command>& commands) const {
+                                                            const std::vector<Command>& commands,
+                                                            const ParallelLoop& loop) const {
     const BotPresetV3& preset = _prediction.Preset();
-    std::vector<ScoredCommand> scores;
-    scores.reserve(commands.size());
-    for (std::size_t i = 0; i < commands.size(); ++i)
-        scores.push_back(
-            {static_cast<int>(i),
-             CalculateCommandScore(startState, commands[i], preset.TraceDuration(), preset.StepDuration())});
+    const float duration = preset.TraceDuration();
+    const float step = preset.StepDuration();
+    std::vector<ScoredCommand> scores(commands.size());
+    for (std::size_t i = 0; i < commands.size(); ++i) scores[i].Index = static_cast<int>(i);
+    if (_prediction.Debugger()) {
+        for (std::size_t i = 0; i < commands.size(); ++i)
+            scores[i].Score = CalculateCommandScore(startState, commands[i], duration, step);
+        return scores;
+    }
+
+    const GroupTimeline timeline(_prediction, startState, duration, step, loop);
+    const PlayerType owner = _prediction.Owner();
+    const float startForces = startState.GetForces(owner);
+    const int startBuildings = startState.CountBuildings(owner);
+    std::vector<std::exception_ptr> errors(commands.size());
+    RunLoop(loop, commands.size(), [&](std::size_t begin, std::size_t end) {
+        std::optional<CandidatePlayout> playout;
+        if (timeline.Shareable()) playout.emplace(timeline);
+        for (std::size_t i = begin; i < end; ++i) {
+            try {
+                if (!playout) {
+                    scores[i].Score = CalculateCommandScore(startState, commands[i], duration, step);
+                    continue;
+                }
+                const CandidatePlayout::Outcome outcome = playout->Play(_prediction, startState, commands[i]);
+                scores[i].Score =
+                    ForTarget(StateScore(startForces, startBuildings, outcome.Forces, outcome.Buildings,
+                                         outcome.Timestamp, outcome.ReachTime),
+                              commands[i]);
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+        }
+    });
+    for (const std::exception_ptr& error : errors)
+        if (error) std::rethrow_exception(error);
     return scores;
 }
 

@@ -7,6 +7,7 @@
 
 #include "bots/v3/BotPrediction.h"
 #include "bots/v3/Command.h"
+#include "bots/v3/ParallelLoop.h"
 #include "bots/v3/State.h"
 
 namespace Platform {
@@ -32,8 +33,16 @@ public:
     bool IsTargetReached(const State& state, const Command& command) const;
     bool IsTargetReached(const std::vector<GroupModel>& groups, const Command& command) const;
     float CalculateStateScore(const State& startState, const State& endState, float targetReachTime) const;
-    // Every candidate in list order, over the preset's horizon and step.
-    std::vector<ScoredCommand> ScoreAll(const State& startState, const std::vector<Command>& commands) const;
+    // The same from the bot's forces and building counts in both states.
+    float StateScore(float startForces, int startBuildings, float endForces, int endBuildings,
+                     float endTimestamp, float targetReachTime) const;
+    // Every candidate in list order, over the preset's horizon and step. The
+    // candidates share one timeline of the groups already on the way and are
+    // played independently, spread over `loop`; the scores do not depend on how.
+    // With a debugger they are played one by one on the calling thread, each
+    // recorded. Throws the error of the first candidate that failed.
+    std::vector<ScoredCommand> ScoreAll(const State& startState, const std::vector<Command>& commands,
+                                        const ParallelLoop& loop = {}) const;
 
     // Highest score first; equal scores keep list order.
     static void SortByScore(std::vector<ScoredCommand>& scores);
@@ -41,6 +50,9 @@ public:
     static int PickRank(int count, glm::ivec2 window, Platform::Random& random);
 
 private:
+    // Moves onto neutral buildings count double.
+    static float ForTarget(float score, const Command& command);
+
     BotPrediction _prediction;
 };
 

@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,7 @@ struct Scene {
     bool collisions = false;
     int fightersInSegment = 10;
     float traceDuration = 6;
+    float step = 0.5f;
     int maxBuildingsMove = 3;
     float boost = 0;
     glm::ivec2 window{0, 0};
@@ -54,14 +57,18 @@ void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
 
 constexpr PlayerType BOT = PlayerType::Second;
 
-class CandidateScoresTest : public BotBattleFixture, public ::testing::WithParamInterface<Scene> {
+// A scene made live (for the stored paths and growth) and turned into a snapshot.
+class SceneFixture : public BotBattleFixture {
 protected:
-    struct Outcome {
-        std::vector<float> scores;
-        int chosen = 0;
+    struct Decision {
+        State snapshot{std::vector<BuildingModel>{}, std::vector<GroupModel>{}, 0};
+        BotPresetV3 preset{"Scene"};
+        std::shared_ptr<const StaticWorld> world;
+        std::vector<Command> commands;
+        BotScoring Scoring() const { return BotScoring(BotPrediction(BOT, preset, world)); }
     };
 
-    Outcome Evaluate(const Scene& scene) {
+    Decision Prepare(const Scene& scene) {
         for (std::size_t i = 0; i < scene.buildings.size(); ++i)
             AddBuilding(fmt::format("B{}", i), scene.buildings[i].owner, scene.buildings[i].position);
         balance.rate[ToIndex(PlayerType::First)] = 1.5f;
@@ -71,7 +78,8 @@ protected:
         for (std::size_t i = 0; i < scene.buildings.size(); ++i)
             SetPopulation(*buildings[i], scene.buildings[i].population);
 
-        const std::shared_ptr<const StaticWorld> world = StaticWorld::Build(buildings);
+        Decision decision;
+        decision.world = StaticWorld::Build(buildings);
         State live = WorldSnapshot::GenerateStartState(buildings, engine.GetTime().GameTime());
         std::vector<BuildingModel> models = live.CopyBuildings();
         for (std::size_t i = 0; i < models.size(); ++i) {
@@ -94,29 +102,52 @@ protected:
             group.Owner = source.Owner == PlayerType::Neutral ? PlayerType::Third : source.Owner;
             group.Speed = source.FighterSpeed;
             group.Amount = g.amount;
-            group.Path = world->GetPath(g.source, g.target);
+            group.Path = decision.world->GetPath(g.source, g.target);
             group.Source = g.source;
             group.Target = g.target;
             group.Init(g.creation, 0, source.BurstDelay, source.BurstWidth);
             group.AccumPath(g.walkedShare * group.MaxLen());
             groups.push_back(std::move(group));
         }
-        const State snapshot(std::move(models), std::move(groups), 0);
+        decision.snapshot = State(std::move(models), std::move(groups), 0);
 
-        BotPresetV3 preset("Scene");
-        preset.SetIsConsiderGroupToGroupIntersection(scene.collisions);
-        preset.SetFightersInSegment(scene.fightersInSegment);
-        preset.SetTraceDuration(scene.traceDuration);
-        preset.SetMaxBuildingsMove(scene.maxBuildingsMove);
-        preset.SetTargetReachedTimeBoost(scene.boost);
-        preset.SetCommandInDecisionOrder(scene.window);
-        const BotScoring scoring(BotPrediction(BOT, preset, world));
-        const std::vector<Command> commands =
-            CommandsGenerator::GeneratePossibleCommands(snapshot, BOT, buildings, preset);
-        std::vector<BotScoring::ScoredCommand> scored = scoring.ScoreAll(snapshot, commands);
+        decision.preset.SetIsConsiderGroupToGroupIntersection(scene.collisions);
+        decision.preset.SetFightersInSegment(scene.fightersInSegment);
+        decision.preset.SetTraceDuration(scene.traceDuration);
+        decision.preset.SetStepDuration(scene.step);
+        decision.preset.SetMaxBuildingsMove(scene.maxBuildingsMove);
+        decision.preset.SetTargetReachedTimeBoost(scene.boost);
+        decision.preset.SetCommandInDecisionOrder(scene.window);
+        decision.commands =
+            CommandsGenerator::GeneratePossibleCommands(decision.snapshot, BOT, buildings, decision.preset);
+        return decision;
+    }
 
+    // Each candidate played alone on the whole state, one after another.
+    static std::vector<float> PlayedAlone(const Decision& decision) {
+        const BotScoring scoring = decision.Scoring();
+        std::vector<float> scores;
+        for (const Command& command : decision.commands)
+            scores.push_back(scoring.CalculateCommandScore(
+                decision.snapshot, command, decision.preset.TraceDuration(), decision.preset.StepDuration()));
+        return scores;
+    }
+};
+
+class CandidateScoresTest : public SceneFixture, public ::testing::WithParamInterface<Scene> {
+protected:
+    struct Outcome {
+        std::vector<float> scores;
+        int chosen = 0;
+    };
+
+    Outcome Evaluate(const Scene& scene) {
+        const Decision decision = Prepare(scene);
+        std::vector<BotScoring::ScoredCommand> scored =
+            decision.Scoring().ScoreAll(decision.snapshot, decision.commands);
         Outcome outcome;
         for (const BotScoring::ScoredCommand& s : scored) outcome.scores.push_back(s.Score);
+        EXPECT_EQ(outcome.scores, PlayedAlone(decision));
         BotScoring::SortByScore(scored);
         Platform::Random pick(17);
         outcome.chosen = scored[static_cast<std::size_t>(BotScoring::PickRank(static_cast<int>(scored.size()),
@@ -238,5 +269,66 @@ const Scene SCENES[] = {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, CandidateScoresTest, ::testing::ValuesIn(SCENES),
                          [](const ::testing::TestParamInfo<Scene>& info) { return info.param.name; });
+
+// A field drawn from a seed: towers, crossing columns, the bot's own groups.
+Scene RandomScene(std::uint64_t seed) {
+    Platform::Random random(seed);
+    Scene scene;
+    scene.name = fmt::format("Seed{}", seed);
+    const PlayerType owners[] = {
+        BOT, BOT, PlayerType::First, PlayerType::Third, PlayerType::Fourth, PlayerType::Neutral};
+    const int buildings = random.Range(5, 11);
+    for (int i = 0; i < buildings; ++i) {
+        SceneBuilding building{i < 2 ? BOT : owners[random.Range(0, 6)],
+                               {random.Range(-6.0f, 6.0f), random.Range(-9.0f, 9.0f)},
+                               random.Range(0, 45)};
+        if (random.Range(0, 3) == 0) {
+            building.attackRate = random.Range(0.5f, 4.0f);
+            building.attackRadius = random.Range(1.0f, 3.0f);
+        }
+        scene.buildings.push_back(building);
+    }
+    const int groups = random.Range(10, 60);
+    for (int g = 0; g < groups; ++g) {
+        const int source = random.Range(0, buildings);
+        const int target = (source + 1 + random.Range(0, buildings - 1)) % buildings;
+        scene.groups.push_back({source, target, static_cast<float>(random.Range(0, 35)),
+                                random.Range(0.0f, 1.0f), random.Range(0, 4) == 0 ? 0.0f : -1.0f});
+    }
+    scene.collisions = random.Range(0, 4) != 0;
+    scene.fightersInSegment = random.Range(1, 11);
+    scene.traceDuration = random.Range(1.0f, 7.0f);
+    scene.step = random.Range(0, 2) == 0 ? 0.25f : 0.5f;
+    scene.maxBuildingsMove = random.Range(1, 4);
+    scene.boost = random.Range(0.0f, 0.5f);
+    return scene;
+}
+
+class SharedTimelineTest : public SceneFixture, public ::testing::WithParamInterface<std::uint64_t> {};
+
+// The shared timeline with each candidate recomputing only what it touches must
+// give every candidate exactly the score of playing it alone on the whole state,
+// in whatever order and grouping the candidates are played.
+TEST_P(SharedTimelineTest, ScoresEveryCandidateAsPlayingItAlone) {
+    const Decision decision = Prepare(RandomScene(GetParam()));
+    const std::vector<float> alone = PlayedAlone(decision);
+    // Ranges of three, last range first: no candidate may lean on the one before.
+    const ParallelLoop backwards = [](std::size_t count, const LoopBody& body) {
+        for (std::size_t end = count; end > 0; end -= std::min<std::size_t>(end, 3))
+            body(end - std::min<std::size_t>(end, 3), end);
+    };
+    for (const ParallelLoop& loop : {ParallelLoop{}, backwards}) {
+        const std::vector<BotScoring::ScoredCommand> scored =
+            decision.Scoring().ScoreAll(decision.snapshot, decision.commands, loop);
+        ASSERT_EQ(scored.size(), alone.size());
+        for (std::size_t i = 0; i < alone.size(); ++i)
+            EXPECT_EQ(scored[i].Score, alone[i]) << "candidate " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, SharedTimelineTest, ::testing::Range<std::uint64_t>(1, 25),
+                         [](const ::testing::TestParamInfo<std::uint64_t>& info) {
+                             return fmt::format("Seed{}", info.param);
+                         });
 
 }  // namespace
