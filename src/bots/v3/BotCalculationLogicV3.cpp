@@ -38,13 +38,14 @@ BotScoring BotCalculationLogicV3::MakeScoring(BotV3Debugger* debugger) {
 
 BotCalculationLogicV3::Evaluation BotCalculationLogicV3::Evaluate(const BotScoring& scoring,
                                                                   const State& startState, PlayerType owner,
-                                                                  const std::vector<Building*>& buildings) {
+                                                                  const std::vector<Building*>& buildings,
+                                                                  const ParallelLoop& loop) {
     Evaluation evaluation;
     try {
         evaluation.Commands = CommandsGenerator::GeneratePossibleCommands(startState, owner, buildings,
                                                                           scoring.Prediction().Preset());
         if (evaluation.Commands.empty()) evaluation.Commands = CommandsGenerator::GenerateWaitCommands();
-        evaluation.Scores = scoring.ScoreAll(startState, evaluation.Commands);
+        evaluation.Scores = scoring.ScoreAll(startState, evaluation.Commands, loop);
     } catch (const std::exception& error) {
         evaluation.Error = error.what();
     }
@@ -68,10 +69,15 @@ BotCalculationLogicV3::Pending BotCalculationLogicV3::Calculate() {
     }
     // The worker gets its own copies: the snapshot, the scoring rules with the
     // immutable path and growth tables; the building list is only passed through.
-    pending._task = GetEngine().Service<Platform::TaskPool>().Run<Evaluation>(
-        [scoring = std::move(scoring), startState = std::move(startState), owner = _owner] {
-            return Evaluate(scoring, startState, owner, {});
-        });
+    // It spreads the candidates over the pool's threads; the pool outlives its tasks.
+    Platform::TaskPool* pool = &GetEngine().Service<Platform::TaskPool>();
+    pending._task = pool->Run<Evaluation>([scoring = std::move(scoring), startState = std::move(startState),
+                                           owner = _owner, pool] {
+        const ParallelLoop loop = [pool](std::size_t count, const LoopBody& body) {
+            pool->ParallelFor(count, 0, [&body](std::size_t begin, std::size_t end) { body(begin, end); });
+        };
+        return Evaluate(scoring, startState, owner, {}, loop);
+    });
     return pending;
 }
 

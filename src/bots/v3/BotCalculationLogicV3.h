@@ -91,7 +91,7 @@ protected:
 
 private:
     static Evaluation Evaluate(const BotScoring& scoring, const State& startState, PlayerType owner,
-                               const std::vector<Building*>& buildings);
+                               const std::vector<Building*>& buildings, const ParallelLoop& loop = {});
 
     bool _isDebugEnabled = false;
     int _collectAfterFrames = DEFAULT_COLLECT_AFTER_FRAMES;
