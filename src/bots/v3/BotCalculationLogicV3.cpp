@@ -5,6 +5,7 @@
 #include "battlefield/Building.h"
 #include "bots/v3/BotV3Debugger.h"
 #include "bots/v3/CommandsGenerator.h"
+#include "bots/v3/ResultCollection.h"
 #include "bots/v3/WorldSnapshot.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -54,7 +55,10 @@ BotCalculationLogicV3::Evaluation BotCalculationLogicV3::Evaluate(const BotScori
 
 BotCalculationLogicV3::Pending BotCalculationLogicV3::Calculate() {
     Pending pending;
-    pending._readyFrame = GetEngine().FrameCount() + _collectAfterFrames;
+    pending._startFrame = GetEngine().FrameCount();
+    pending._readyFrame = pending._startFrame + _collectAfterFrames;
+    pending._whenReady =
+        GetEngine().Service<ResultCollection>().Get() == ResultCollection::Mode::FirstFrameReady;
     if (_debugger) _debugger->Clear();
     if (!_preset) {
         pending._inline = Evaluation{{}, {}, "The bot has no preset"};

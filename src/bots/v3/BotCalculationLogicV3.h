@@ -3,10 +3,12 @@
 // battlefield on the main thread, then lists and scores every candidate move on a
 // background task, and picks one of the best within the preset's rank window.
 //
-// Determinism: the result of a calculation is collected a fixed number of frames
-// after it started (waiting for the worker if it is late), never "whenever the
-// worker happens to finish", so a seeded battle plays the same with any number of
-// workers. The rank is drawn on the main thread at collection.
+// Collection (ResultCollection): headless, the result of a calculation is taken
+// a fixed number of frames after it started (waiting for the worker if it is
+// late), never "whenever the worker happens to finish", so a seeded battle plays
+// the same with any number of workers. The window takes it in the first frame
+// after the worker is done and never waits. The rank is drawn on the main thread
+// at collection.
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,13 +49,19 @@ public:
     // One calculation under way.
     class Pending {
     public:
-        bool IsCompleted(std::int64_t frame) const { return frame >= _readyFrame; }
+        // Polled once a frame; true in the frame the result is to be collected.
+        bool IsCompleted(std::int64_t frame) const {
+            if (!_whenReady) return frame >= _readyFrame;
+            return frame > _startFrame && (_inline || !_task.Valid() || _task.IsDone());
+        }
 
     private:
         friend class BotCalculationLogicV3;
         Platform::TaskHandle<Evaluation> _task;
         std::optional<Evaluation> _inline;  // debug mode and set-up failures
+        std::int64_t _startFrame = 0;
         std::int64_t _readyFrame = 0;
+        bool _whenReady = false;
     };
 
     BotCalculationLogicV3() { SetTicks(false, false); }
