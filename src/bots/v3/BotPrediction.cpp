@@ -39,19 +39,20 @@ State BotPrediction::ExecuteCommand(const State& state, const Command& command) 
 
 void BotPrediction::ExecuteCommandInPlace(std::vector<BuildingModel>& buildings,
                                           std::vector<GroupModel>& groups, float timestamp,
-                                          const Command& command) const {
+                                          const Command& command, bool borrowPaths) const {
     if (command.Type != DecisionType::Move) return;
     for (const BuildingModel& source : command.Objects) {
         if (!ValidId(source.Id, buildings.size()))
             throw CalculationError(
                 fmt::format("No stored path from building {} to building {}", source.Id, command.Subject.Id));
-        groups.push_back(StartGroup(source, command.Subject.Id, timestamp));
+        groups.push_back(StartGroup(source, command.Subject.Id, timestamp, borrowPaths));
         // The source record is the command's copy, not the list's.
         buildings[static_cast<std::size_t>(source.Id)] = EmptiedSource(source, timestamp);
     }
 }
 
-GroupModel BotPrediction::StartGroup(const BuildingModel& source, int target, float timestamp) const {
+GroupModel BotPrediction::StartGroup(const BuildingModel& source, int target, float timestamp,
+                                     bool borrowPath) const {
     const SharedPath& path = _world ? _world->GetPath(source.Id, target) : SharedPath{};
     if (!path || path->size() < 2)
         throw CalculationError(
@@ -61,7 +62,8 @@ GroupModel BotPrediction::StartGroup(const BuildingModel& source, int target, fl
     group.Owner = source.Owner;
     group.Speed = source.FighterSpeed;
     group.Amount = first;
-    group.Path = path;
+    // An aliasing pointer without an owner: copying it counts nothing.
+    group.Path = borrowPath ? SharedPath(SharedPath{}, path.get()) : path;
     group.Target = target;
     group.Source = source.Id;
     group.TargetAmount = source.CurrentPopulation - first;

@@ -49,14 +49,19 @@ public:
     State TraceState(const State& state, float step) const;
 
     // The same rules on lists the caller owns, changed in place: a candidate is
-    // copied once and then stepped, instead of copied at every step.
+    // copied once and then stepped, instead of copied at every step. With
+    // `borrowPaths` the new groups point at the stored paths without sharing them
+    // (no reference counting), for callers that drop them before this prediction.
+    // With `borrowPaths` the new groups point at the stored paths without sharing
+    // them (no reference counting), for callers that drop the groups before this
+    // prediction.
     void ExecuteCommandInPlace(std::vector<BuildingModel>& buildings, std::vector<GroupModel>& groups,
-                               float timestamp, const Command& command) const;
+                               float timestamp, const Command& command, bool borrowPaths = false) const;
     // One step from `timestamp`; returns the new timestamp.
     float TraceInPlace(std::vector<BuildingModel>& buildings, std::vector<GroupModel>& groups,
                        float timestamp, float step) const;
     // The group a source starts when it sends to `target`, and the source as it is left.
-    GroupModel StartGroup(const BuildingModel& source, int target, float timestamp) const;
+    GroupModel StartGroup(const BuildingModel& source, int target, float timestamp, bool borrowPath = false) const;
     static BuildingModel EmptiedSource(const BuildingModel& source, float timestamp);
 
     // Whether any building in `buildings` can shoot; without one the tower term is zero.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <limits>
 
 namespace Tessel::Bot::V3 {
@@ -58,7 +59,12 @@ CandidatePlayout::Outcome CandidatePlayout::Play(const BotPrediction& prediction
     _buildings = start.Buildings();
     _own.clear();
     ForgetChanges();
-    prediction.ExecuteCommandInPlace(_buildings, _own, start.Timestamp(), command);
+    // The timeline's prediction holds the stored paths for as long as this runs.
+    prediction.ExecuteCommandInPlace(_buildings, _own, start.Timestamp(), command, true);
+    _ownReach.clear();
+    _ownIsolated.assign(_own.size(), 0);
+    if (_timeline.HasCollisions())
+        for (const GroupModel& group : _own) _ownReach.push_back(Reach(group, prediction.Preset().FightersInSegment()));
 
     const float step = _timeline.Step();
     Outcome outcome;
@@ -131,14 +137,19 @@ void CandidatePlayout::StepCollisions(const BotPrediction& prediction, int k) {
     const std::size_t count = _timeline.Count();
 
     // The columns as they stand in this candidate.
-    _ownColumns.Clear();
-    for (const GroupModel& group : _own)
-        _ownColumns.Add(group, group.Amount, group.AccumulatedLen(), perSegment);
     _changedColumns.Clear();
     for (std::size_t c = 0; c < _changedList.size(); ++c) {
         const std::uint32_t i = _changedList[c];
         _changedIndex[i] = static_cast<std::uint32_t>(c);
         _changedColumns.Add(_timeline.Group(i), _current[i], _timeline.Accumulated(k, i), perSegment);
+    }
+    // An own group with no enemy anywhere near its path meets nothing: its
+    // rectangles are not made at all (an empty column), only their units summed.
+    _ownColumns.Clear();
+    for (std::size_t j = 0; j < _own.size(); ++j) {
+        const GroupModel& group = _own[j];
+        _ownIsolated[j] = !AnyEnemyNear(_ownReach[j], group.Owner, j, k);
+        _ownColumns.Add(group, _ownIsolated[j] ? 0.0f : group.Amount, group.AccumulatedLen(), perSegment);
     }
 
     // Recomputed: every changed group, and every enemy of an own or changed group
@@ -239,7 +250,8 @@ void CandidatePlayout::StepCollisions(const BotPrediction& prediction, int k) {
     }
     for (std::size_t j = 0; j < _own.size(); ++j)
         _results[_markedList.size() + j] =
-            fresh(_ownColumns.Rectangles(j), _ownColumns.Box(j), _own[j].Owner, count + j);
+            _ownIsolated[j] ? GroupModel::SegmentAmountSum(perSegment, _own[j].Amount)
+                            : fresh(_ownColumns.Rectangles(j), _ownColumns.Box(j), _own[j].Owner, count + j);
 
     for (std::size_t m = 0; m < _markedList.size(); ++m) {
         const std::uint32_t i = _markedList[m];
@@ -248,6 +260,33 @@ void CandidatePlayout::StepCollisions(const BotPrediction& prediction, int k) {
     }
     for (std::size_t j = 0; j < _own.size(); ++j) _own[j].Amount = _results[_markedList.size() + j];
     Compact();
+}
+
+bool CandidatePlayout::AnyEnemyNear(const ColumnBox& reach, PlayerType owner, std::size_t self, int k) {
+    _timeline.Grid(k).Query(reach, _near, _seen);
+    for (std::uint32_t o : _near)
+        if (_timeline.Group(o).Owner != owner) return true;
+    for (std::size_t c = 0; c < _changedList.size(); ++c)
+        if (_timeline.Group(_changedList[c]).Owner != owner && _changedColumns.Box(c).Meets(reach)) return true;
+    for (std::size_t j = 0; j < _own.size(); ++j)
+        if (j != self && _own[j].Owner != owner && _ownReach[j].Meets(reach)) return true;
+    return false;
+}
+
+ColumnBox CandidatePlayout::Reach(const GroupModel& group, int perSegment) {
+    // Every rectangle is centred on the path and no wider than a full one, so the
+    // path's box grown by a full rectangle's half diagonal (and a little for
+    // rounding) holds the column wherever the group is.
+    ColumnBox box;
+    if (!group.Path) return box;
+    for (const glm::vec3& point : *group.Path) box.Add(glm::vec2(point.x, point.y));
+    const float units = static_cast<float>(std::max(perSegment, 1));
+    const float width = std::fabs(group.Speed * (group.BurstDelay * (units / GroupModel::UNITS_PER_WAVE)));
+    const float height = std::fabs(group.SegmentLen * 2);
+    const float margin = 0.5f * std::sqrt(width * width + height * height) * 1.01f + 1e-3f;
+    box.Min -= glm::vec2(margin);
+    box.Max += glm::vec2(margin);
+    return box;
 }
 
 void CandidatePlayout::StepArrivals(const BotPrediction& prediction, int k) {

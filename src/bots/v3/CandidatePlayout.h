@@ -44,10 +44,15 @@ private:
     void StepCollisions(const BotPrediction& prediction, int k);
     void StepArrivals(const BotPrediction& prediction, int k);
     bool IsTargetReached(const Command& command, int k) const;
+    // Whether any group of another side might meet a column inside `reach` in step k.
+    bool AnyEnemyNear(const ColumnBox& reach, PlayerType owner, std::size_t self, int k);
+    static ColumnBox Reach(const GroupModel& group, int perSegment);
 
     const GroupTimeline& _timeline;
     std::vector<BuildingModel> _buildings;
     std::vector<GroupModel> _own;  // the candidate's groups, after the snapshot's in list order
+    std::vector<ColumnBox> _ownReach;        // where each own group's column can be at all
+    std::vector<std::uint8_t> _ownIsolated;  // in this step, with no enemy near
     std::vector<float> _current;
     std::vector<std::uint8_t> _changed;
     std::vector<std::uint32_t> _changedList;  // ascending

@@ -62,6 +62,14 @@ struct GroupModel {
             ++count;
         return count;
     }
+    // The units of that column summed rectangle by rectangle, in their order.
+    static float SegmentAmountSum(int segmentAmount, float amount) {
+        float sum = 0;
+        const float perSegment = static_cast<float>(segmentAmount > 1 ? segmentAmount : 1);
+        for (float remaining = amount; remaining > 0; remaining = std::max(remaining - perSegment, 0.0f))
+            sum += remaining - std::max(remaining - perSegment, 0.0f);
+        return sum;
+    }
     // The same rectangles, handed one by one to `sink` without building a list.
     template <class Sink>
     void ForEachSegment(int segmentAmount, float amount, float accumulatedLen, Sink&& sink) const {
