@@ -1,5 +1,6 @@
 #include "bots/PresetCatalogue.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "platform/AssetCatalogue.h"
@@ -48,6 +49,42 @@ TEST(PresetCatalogueTest, ReadsEveryFieldOfAPreset) {
     EXPECT_FLOAT_EQ(catalogue->Ladder().at(0).Preset.at(0).Weight, 2);
     EXPECT_EQ(catalogue->LowLevelPresetEveryFights(), -1);
     EXPECT_EQ(catalogue->StartBot(), a);  // no start preset named: the easiest one
+}
+
+// A value the game cannot use is refused by the validator (it is a problem) and,
+// loaded anyway, brought into range so a battle still ends.
+TEST(PresetCatalogueTest, OutOfRangeValuesAreNamedAndClampedIntoRange) {
+    struct Case {
+        const char* field;
+        const char* value;
+        float expected;
+    };
+    const Case cases[] = {
+        {"traceDuration", "1e8", 20},          {"stepDuration", "0", 0.05f},
+        {"waitTimeBetweenDecisions", "-1", 0}, {"maxBuildingsMove", "1000000", 5},
+        {"fightersInSegment", "0", 1},         {"targetReachedTimeBoost", "1e9", 10},
+        {"forcesBalanceFactor", "-5000", -100}, {"alivePlayerBuildingsLimit", "-7", -1},
+    };
+    for (const Case& c : cases) {
+        const json presets = json::parse(fmt::format(R"({{"presets": [{{"name": "A", "{}": {}}}]}})", c.field, c.value));
+        const json ladder = json::parse(R"({"levels": [{"presets": [{"preset": "A"}]}]})");
+        std::vector<std::string> problems;
+        const auto catalogue = PresetCatalogue::FromJson(presets, "p.json", ladder, "l.json", problems);
+        ASSERT_EQ(problems.size(), 1u) << c.field;
+        EXPECT_NE(problems[0].find(std::string("p.json: presets[0]: ") + c.field), std::string::npos) << problems[0];
+        EXPECT_NE(problems[0].find("out of range"), std::string::npos) << problems[0];
+        const auto* a = static_cast<const V3::BotPresetV3*>(catalogue->Find("A"));
+        ASSERT_NE(a, nullptr);
+        const nlohmann::json read = {{"traceDuration", a->TraceDuration()},
+                                     {"stepDuration", a->StepDuration()},
+                                     {"waitTimeBetweenDecisions", a->WaitTimeBetweenDecisions()},
+                                     {"maxBuildingsMove", a->MaxBuildingsMove()},
+                                     {"fightersInSegment", a->FightersInSegment()},
+                                     {"targetReachedTimeBoost", a->TargetReachedTimeBoost()},
+                                     {"forcesBalanceFactor", a->ForcesBalanceFactor()},
+                                     {"alivePlayerBuildingsLimit", a->AlivePlayerBuildingsLimit()}};
+        EXPECT_FLOAT_EQ(read[c.field].get<float>(), c.expected) << c.field;
+    }
 }
 
 TEST(PresetCatalogueTest, BadEntriesAreNamedAndSkipped) {
