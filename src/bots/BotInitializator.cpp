@@ -73,6 +73,11 @@ int BotInitializator::BotLevels() const { return _catalogue ? static_cast<int>(_
 
 void BotInitializator::SetDebugPreset(const BasePreset* preset) { _debugPreset = preset; }
 
+void BotInitializator::ForcePreset(const BasePreset* preset) {
+    _isDebugEnabled = preset != nullptr || (_catalogue && _catalogue->IsDebugEnabled());
+    _debugPreset = preset ? preset : (_catalogue ? _catalogue->DebugPreset() : nullptr);
+}
+
 int BotInitializator::ReadCounter(const char* key) const { return _preferences ? _preferences->GetInt(key, 0) : 0; }
 
 void BotInitializator::WriteCounter(const char* key, int value) {

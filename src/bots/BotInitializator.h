@@ -54,6 +54,9 @@ public:
     const std::vector<BaseBot*>& Bots() const { return _bots; }
     int BotLevels() const;
     void SetDebugPreset(const BasePreset* preset);
+    // Every battle plays `preset` whatever the ladder says (the balance lab); null
+    // hands the choice back to the ladder. The preset must outlive the bots' use.
+    void ForcePreset(const BasePreset* preset);
 
     int BotLevel() const;  // clamped to the ladder
     void SetBotLevel(int level);

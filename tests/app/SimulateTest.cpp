@@ -42,11 +42,38 @@ TEST(SimulateTest, OtherSeedPlaysAnotherBattle) {
 
 TEST(SimulateTest, IdlePlayerNeverSends) {
     SimulateOptions options = ShortBattle(1);
-    options.playerIsBot = false;
+    options.player = App::SidePlayer::Idle;
     options.frames = 60 * 10;
     const BattleOutcome outcome = RunBattle(options);
     ASSERT_TRUE(outcome.error.empty()) << outcome.error;
     EXPECT_EQ(outcome.sends[ToIndex(PlayerType::First)], 0);
+}
+
+TEST(SimulateTest, ComputerSidesTakeAForcedPresetOrTheBaseline) {
+    SimulateOptions options = ShortBattle(1);
+    options.frames = 60 * 10;
+    options.botPreset = "Veteran";
+    EXPECT_EQ(RunBattle(options).preset, "Veteran");
+    options.botPreset = "NoSuchPreset";
+    EXPECT_NE(RunBattle(options).error.find("NoSuchPreset"), std::string::npos);
+    options.botPreset.clear();
+    options.botsGreedy = true;
+    const BattleOutcome greedy = RunBattle(options);
+    EXPECT_EQ(greedy.preset, "greedy");
+    EXPECT_GT(greedy.sends[ToIndex(PlayerType::Second)], 0);
+}
+
+TEST(SimulateTest, StagePicksTheStageOfTheLevelAndEverySideIsListed) {
+    // Level 10: one computer side on its first stage, three on its last.
+    SimulateOptions options = ShortBattle(1);
+    options.level = 10;
+    options.frames = 60;
+    ASSERT_EQ(RunBattle(options).sides.size(), 2u);
+    options.stage = 2;
+    const BattleOutcome last = RunBattle(options);
+    ASSERT_TRUE(last.error.empty()) << last.error;
+    EXPECT_EQ(last.sides.size(), 4u);
+    EXPECT_EQ(last.played.stage, 2);
 }
 
 TEST(SimulateTest, LevelOutsideTheListIsAnError) {
