@@ -55,7 +55,6 @@ Building::StateInfo StaticWorld::AttackedStateInfo(int id, PlayerType owner) con
 
 BuildingModel WorldSnapshot::MakeBuildingModel(const Building& building, int id, float now) {
     const Building::StateInfo info = building.CurrentStateInfo();
-    const Fighter* fighter = building.GetFighter();
     BuildingModel model;
     model.Owner = building.Owner();
     model.SpawnRate = info.SpawnRate;
@@ -64,7 +63,10 @@ BuildingModel WorldSnapshot::MakeBuildingModel(const Building& building, int id,
     model.Id = id;
     model.CurrentPopulation = building.CurrentPopulation();
     model.SpawnLimit = info.SpawnLimit;
-    model.FighterSpeed = fighter ? fighter->Speed() : 0.0f;
+    // The speed live fighters walk at, not the template's: the prediction used to
+    // walk them at the template's 5 where they walk at 3 times the building's size,
+    // and so foresaw captures far too early.
+    model.FighterSpeed = building.FighterSpeed();
     model.Position = building.GetTransform().Position();
     model.LastActionTimestamp = building.LastBlockTimestamp() - now;
     model.BurstDelay = building.BurstDelay();
