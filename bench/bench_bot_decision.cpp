@@ -32,9 +32,7 @@ namespace {
 
 using namespace Tessel::Bot::V3;
 
-constexpr int BUILDINGS = 30;
-constexpr int SIDES = 8;  // First to Eighth, three buildings each; the rest neutral
-constexpr int GROUPS = 200;
+constexpr int SIDES = 8;  // First to Eighth, up to three buildings each; the rest neutral
 
 struct Balance : IPopulationBalance {
     float GetStartPopulation(PlayerType) override { return 25.0f; }
@@ -48,11 +46,11 @@ struct Running : IBattleState {
 
 class Stage {
 public:
-    Stage() : _random(99) {
+    Stage(int buildings, int groups) : _random(99) {
         Platform::Log::SetConsoleLevel(Platform::LogLevel::Error);
         _engine.GetContainer().Bind<IBattleState>(_running);
         _engine.GetContainer().Bind<IPopulationBalance>(_balance);
-        for (int i = 0; i < BUILDINGS; ++i) {
+        for (int i = 0; i < buildings; ++i) {
             Platform::BuildScope scope(_engine);
             auto& object = _engine.CreateGameObject("Building");
             // A 5 x 6 grid over a 10 x 16 field.
@@ -70,7 +68,7 @@ public:
         for (std::size_t i = 0; i < _buildings.size(); ++i)
             _buildings[i]->GetPopulation()->SetCurrentPopulation(_random.Range(10, 50));
         _world = StaticWorld::Build(_buildings);
-        MakeGroups();
+        MakeGroups(groups);
     }
     ~Stage() { FighterGroupsSystem::Clear(); }
 
@@ -83,9 +81,10 @@ public:
     const std::vector<Building*>& Buildings() const { return _buildings; }
 
 private:
-    void MakeGroups() {
-        while (static_cast<int>(_groups.size()) < GROUPS) {
-            const int from = _random.Range(0, BUILDINGS), to = _random.Range(0, BUILDINGS);
+    void MakeGroups(int count) {
+        const int buildings = static_cast<int>(_buildings.size());
+        while (static_cast<int>(_groups.size()) < count) {
+            const int from = _random.Range(0, buildings), to = _random.Range(0, buildings);
             if (from == to) continue;
             GroupModel group;
             group.Owner = _buildings[static_cast<std::size_t>(from)]->Owner();
@@ -115,17 +114,18 @@ double Percentile(std::vector<double> values, double share) {
                            static_cast<std::size_t>(share * static_cast<double>(values.size())))];
 }
 
-// Args: group collisions (0 off, 1 on); candidates played on the calling thread
-// (0) or spread over every core of a task pool (1), as a bot does. The snapshot is
+// Args: buildings and moving groups (30 and 200: crowded; 17 and 12: a late
+// level's field); group collisions (0 off, 1 on); candidates played on the calling
+// thread (0) or spread over every core of a task pool (1), as a bot does. The snapshot is
 // taken on the calling thread and the rest runs as one task of the pool, which is
 // how a bot's decision runs; the path and growth tables are read once, as a bot
 // reads them once a battle.
 void BM_BotDecision(benchmark::State& state) {
-    Stage stage;
+    Stage stage(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     BotPresetV3 preset("Bench");
-    preset.SetIsConsiderGroupToGroupIntersection(state.range(0) != 0);
+    preset.SetIsConsiderGroupToGroupIntersection(state.range(2) != 0);
     Platform::TaskPool pool;
-    pool.SetWorkerCount(state.range(1) != 0 ? -1 : 0);
+    pool.SetWorkerCount(state.range(3) != 0 ? -1 : 0);
     const ParallelLoop loop = [&pool](std::size_t count, const LoopBody& body) {
         pool.ParallelFor(count, 0, [&body](std::size_t begin, std::size_t end) { body(begin, end); });
     };
@@ -159,11 +159,13 @@ void BM_BotDecision(benchmark::State& state) {
     state.counters["candidates_per_s"] = benchmark::Counter(candidates, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BotDecision)
-    ->ArgNames({"collisions", "parallel"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
+    ->ArgNames({"buildings", "groups", "collisions", "parallel"})
+    ->Args({30, 200, 0, 0})
+    ->Args({30, 200, 0, 1})
+    ->Args({30, 200, 1, 0})
+    ->Args({30, 200, 1, 1})
+    ->Args({17, 12, 1, 0})
+    ->Args({17, 12, 1, 1})
     ->MinTime(2.0)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
