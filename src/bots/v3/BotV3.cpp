@@ -56,6 +56,13 @@ void BotV3::Stop() {
 
 float BotV3::Now() const { return GetTime().GameTime(); }
 
+bool BotV3::OwnsABuilding() const {
+    if (!_logic) return false;
+    for (const Building* building : _logic->Buildings())
+        if (building && building->Owner() == _owner) return true;
+    return false;
+}
+
 bool BotV3::IsReadyForNextDecision() const {
     const float wait =
         _preset ? _preset->WaitTimeBetweenDecisions() : BotPresetV3{}.WaitTimeBetweenDecisions();
@@ -68,8 +75,11 @@ Platform::Routine BotV3::MakeDecision() {
     if (!_logic) co_return;
     Platform::Random& random = GetEngine().Service<Platform::Random>();
     while (true) {
-        co_await Platform::WaitUntil{[this] { return IsReadyForNextDecision(); }};
+        // A side with no building left has nothing to order; it waits until one of
+        // its groups on the way takes a building back.
+        co_await Platform::WaitUntil{[this] { return IsReadyForNextDecision() && OwnsABuilding(); }};
         co_await Platform::WaitForSeconds{random.Range(0.0f, MAX_DECISION_PAUSE)};
+        if (!OwnsABuilding()) continue;
         _lastCalculationTimestamp = Now();
         _pending = _logic->Calculate();
         co_await Platform::WaitUntil{

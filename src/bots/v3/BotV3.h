@@ -36,6 +36,8 @@ public:
     PlayerType Owner() const override { return _owner; }
 
     bool IsReadyForNextDecision() const;
+    // Whether any building of the bot's list is its own.
+    bool OwnsABuilding() const;
     void ExecuteDecision(const Decision& decision);
     void Move(const std::vector<Building*>& sources, Building& target);
 

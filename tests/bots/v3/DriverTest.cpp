@@ -136,6 +136,31 @@ TEST_F(DriverTest, SlowCalculationCountsTowardsTheWait) {
     }
 }
 
+TEST_F(DriverTest, SideWithoutABuildingStopsDecidingUntilItHasOneAgain) {
+    Building& mine = AddBuilding("Mine", PlayerType::Second, {0, 0});
+    AddBuilding("Other", PlayerType::Third, {0, 6});
+    Ready();
+    preset.SetWaitTimeBetweenDecisions(0.5f);
+    BotV3& bot = StartBot(PlayerType::Second);
+    bot.SetStartCalculationDelay(0.0f);
+    bot.Initialize();
+    RunSeconds(6.0f);
+    const int decided = bot.DecisionCount();
+    EXPECT_GT(decided, 0);
+
+    mine.ChangeOwner(PlayerType::Third);
+    RunSeconds(1.0f);  // a calculation under way may still be taken up
+    const int afterLoss = bot.DecisionCount();
+    const float lastStart = bot.LastCalculationTimestamp();
+    RunSeconds(10.0f);
+    EXPECT_EQ(bot.DecisionCount(), afterLoss);
+    EXPECT_EQ(bot.LastCalculationTimestamp(), lastStart);
+
+    mine.ChangeOwner(PlayerType::Second);
+    RunSeconds(6.0f);
+    EXPECT_GT(bot.DecisionCount(), afterLoss);
+}
+
 TEST_F(DriverTest, FailedCalculationStopsTheBotUntilItIsRestarted) {
     AddBuilding("Mine", PlayerType::Second, {0, 0});
     AddBuilding("Other", PlayerType::Third, {0, 6});
