@@ -29,7 +29,8 @@ TEST(PresetCatalogueTest, ReadsEveryFieldOfAPreset) {
     const json presets = json::parse(R"({"presets": [{"name": "A", "waitTimeBetweenDecisions": 2.5,
         "traceDuration": 4, "stepDuration": 0.25, "fightersInSegment": 6, "commandInDecisionOrder": [1, 3],
         "maxBuildingsMove": 2, "targetReachedTimeBoost": 0.5, "alivePlayerBuildingsLimit": 2,
-        "isConsiderGroupToGroupIntersection": true}]})");
+        "isConsiderGroupToGroupIntersection": true, "scoring": "Balance", "opponentsFactor": 0.5,
+        "replyFactor": 0.25, "ordersPerDecision": 2, "decisionPause": [0.5, 1.5], "reactionDelay": 0.75}]})");
     const json ladder = json::parse(R"({"levels": [{"winsToLevelUp": 3, "losesToLevelDown": 1,
         "presets": [{"preset": "A", "weight": 2}]}], "lowLevelPresetEveryFights": -1})");
     std::vector<std::string> problems;
@@ -43,6 +44,12 @@ TEST(PresetCatalogueTest, ReadsEveryFieldOfAPreset) {
     EXPECT_EQ(a->CommandInDecisionOrder(), glm::ivec2(1, 3));
     EXPECT_EQ(a->AlivePlayerBuildingsLimit(), 2);
     EXPECT_TRUE(a->IsConsiderGroupToGroupIntersection());
+    EXPECT_EQ(a->ScoringMode(), V3::BotPresetV3::Scoring::Balance);
+    EXPECT_FLOAT_EQ(a->OpponentsFactor(), 0.5f);
+    EXPECT_FLOAT_EQ(a->ReplyFactor(), 0.25f);
+    EXPECT_EQ(a->OrdersPerDecision(), 2);
+    EXPECT_EQ(a->DecisionPause(), glm::vec2(0.5f, 1.5f));
+    EXPECT_FLOAT_EQ(a->ReactionDelay(), 0.75f);
     EXPECT_FLOAT_EQ(a->TraceDuration(), 4);
     EXPECT_FLOAT_EQ(a->SpawnBalanceFactor(), 1);  // default kept
     EXPECT_EQ(catalogue->Ladder().at(0).WinsToLevelUp, 3);
@@ -100,6 +107,12 @@ TEST(PresetCatalogueTest, BadEntriesAreNamedAndSkipped) {
          "fightersInSegment"},
         {R"({"presets": [{"name": "A", "commandInDecisionOrder": [3, 1]}]})",
          R"({"levels": [{"presets": [{"preset": "A"}]}]})", "commandInDecisionOrder"},
+        {R"({"presets": [{"name": "A", "scoring": "Best"}]})", R"({"levels": [{"presets": [{"preset": "A"}]}]})",
+         "p.json: presets[0]: scoring: \"Best\" is not"},
+        {R"({"presets": [{"name": "A", "decisionPause": [2, 1]}]})", R"({"levels": [{"presets": [{"preset": "A"}]}]})",
+         "decisionPause"},
+        {R"({"presets": [{"name": "A", "ordersPerDecision": 9}]})", R"({"levels": [{"presets": [{"preset": "A"}]}]})",
+         "ordersPerDecision: 9 is out of range"},
         {R"({"presets": [{"name": "A"}, {"name": "A"}]})", R"({"levels": [{"presets": [{"preset": "A"}]}]})",
          "duplicate preset"},
         {R"({"presets": [{"name": "A"}]})", R"({"levels": [{"presets": [{"preset": "B"}]}]})",

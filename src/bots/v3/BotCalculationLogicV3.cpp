@@ -24,7 +24,8 @@ void BotCalculationLogicV3::Initialize(PlayerType owner, const std::vector<Build
 }
 
 State BotCalculationLogicV3::GenerateStartState() const {
-    return WorldSnapshot::GenerateStartState(_buildings, GetTime().GameTime());
+    const bool towers = _preset && _preset->ScoringMode() == BotPresetV3::Scoring::Balance;
+    return WorldSnapshot::GenerateStartState(_buildings, GetTime().GameTime(), towers);
 }
 
 int BotCalculationLogicV3::GetBuildingId(const Building* building) const {
@@ -86,10 +87,10 @@ BotCalculationLogicV3::Pending BotCalculationLogicV3::Calculate() {
 }
 
 BotCalculationLogicV3::Result BotCalculationLogicV3::Collect(Pending& pending) {
-    if (!pending._inline && !pending._task.Valid()) return {{}, "No calculation was started"};
+    if (!pending._inline && !pending._task.Valid()) return {{}, {}, "No calculation was started"};
     Evaluation evaluation = pending._inline ? std::move(*pending._inline) : pending._task.Get();
-    if (!evaluation.Error.empty()) return {{}, evaluation.Error};
-    if (evaluation.Scores.empty()) return {{}, "The calculation produced no candidate"};
+    if (!evaluation.Error.empty()) return {{}, {}, evaluation.Error};
+    if (evaluation.Scores.empty()) return {{}, {}, "The calculation produced no candidate"};
 
     std::vector<BotScoring::ScoredCommand> scores = std::move(evaluation.Scores);
     BotScoring::SortByScore(scores);
@@ -97,11 +98,19 @@ BotCalculationLogicV3::Result BotCalculationLogicV3::Collect(Pending& pending) {
     const int rank = BotScoring::PickRank(static_cast<int>(scores.size()), window,
                                           GetEngine().Service<Platform::Random>());
     const int chosen = scores[static_cast<std::size_t>(rank)].Index;
-    if (_debugger) _debugger->SetActive(chosen);
+    const std::vector<int> more = BotScoring::PickMore(scores, evaluation.Commands, chosen,
+                                                       _preset ? _preset->OrdersPerDecision() - 1 : 0);
+    if (_debugger) {
+        std::vector<int> active{chosen};
+        active.insert(active.end(), more.begin(), more.end());
+        _debugger->SetActive(active);
+    }
     try {
-        return {ConvertToDecision(evaluation.Commands[static_cast<std::size_t>(chosen)]), {}};
+        Result result{ConvertToDecision(evaluation.Commands[static_cast<std::size_t>(chosen)]), {}, {}};
+        for (int index : more) result.More.push_back(ConvertToDecision(evaluation.Commands[static_cast<std::size_t>(index)]));
+        return result;
     } catch (const std::exception& error) {
-        return {{}, error.what()};
+        return {{}, {}, error.what()};
     }
 }
 

@@ -42,6 +42,7 @@ public:
 
     struct Result {
         Decision Value;
+        std::vector<Decision> More;  // further orders of the same decision (OrdersPerDecision)
         std::string Error;  // empty on success
         bool Ok() const { return Error.empty(); }
     };

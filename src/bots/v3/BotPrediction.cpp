@@ -157,9 +157,18 @@ float BotPrediction::TowersAmount(const std::vector<BuildingModel>& buildings, c
             segmentsMade = true;
         }
         const glm::vec2 center(tower.Position.x, tower.Position.y);
+        if (_preset.ScoringMode() == BotPresetV3::Scoring::Gain) {
+            for (const GroupModel::Segment& segment : segments)
+                if (BotUtility::IsSegmentIntersectCircle(center, tower.AttackRadius, segment))
+                    amount -= GetKilledAmountFromTower(segment.Amount, step, tower.AttackRate);
+            continue;
+        }
+        // A tower shoots one fighter at a time: it takes at most its rate from a
+        // group, however many of the group's rectangles are within its reach.
+        float reached = 0;
         for (const GroupModel::Segment& segment : segments)
-            if (BotUtility::IsSegmentIntersectCircle(center, tower.AttackRadius, segment))
-                amount -= GetKilledAmountFromTower(segment.Amount, step, tower.AttackRate);
+            if (BotUtility::IsSegmentIntersectCircle(center, tower.AttackRadius, segment)) reached += segment.Amount;
+        amount -= GetKilledAmountFromTower(reached, step, tower.AttackRate);
     }
     return amount;
 }
@@ -230,8 +239,11 @@ void BotPrediction::ReceiveWave(BuildingModel& building, int buildingId, PlayerT
             _world ? _world->AttackedStateInfo(buildingId, owner) : Building::StateInfo{};
         building.SpawnRate = info.SpawnRate;
         building.SpawnLimit = info.SpawnLimit;
-        building.AttackRate = 0;
-        building.AttackRadius = 0;
+        // A captured tower shoots for its new owner; the original rule silences it.
+        if (_preset.ScoringMode() == BotPresetV3::Scoring::Gain) {
+            building.AttackRate = 0;
+            building.AttackRadius = 0;
+        }
     }
     building.LastActionTimestamp = timestamp;
 }

@@ -41,6 +41,7 @@ public:
     PlayerType Owner() const { return _owner; }
     const BotPresetV3& Preset() const { return _preset; }
     BotV3Debugger* Debugger() const { return _debugger; }
+    const StaticWorld* World() const { return _world.get(); }
 
     State ExecuteCommand(const State& state, const Command& command) const;
     // Throws CalculationError when a source has no stored path to the target.

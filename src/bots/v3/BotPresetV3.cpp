@@ -1,6 +1,7 @@
 #include "bots/v3/BotPresetV3.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include <fmt/format.h>
@@ -45,6 +46,31 @@ public:
                                     read.y, MAX_RANK));
         const int from = std::clamp(read.x, 0, MAX_RANK);
         value = {from, std::clamp(read.y, from, MAX_RANK)};
+    }
+
+    void Scoring(const char* key, BotPresetV3::Scoring& value) {
+        if (!_record.contains(key)) return;
+        const nlohmann::json& field = _record[key];
+        if (field == "Gain")
+            value = BotPresetV3::Scoring::Gain;
+        else if (field == "Balance")
+            value = BotPresetV3::Scoring::Balance;
+        else
+            Report(key, fmt::format("{} is not \"Gain\" or \"Balance\"", field.dump()));
+    }
+
+    // [from, to] seconds, both within [0, max].
+    void Span(const char* key, glm::vec2& value, float max) {
+        if (!_record.contains(key)) return;
+        const nlohmann::json& field = _record[key];
+        if (!field.is_array() || field.size() != 2 || !field[0].is_number() || !field[1].is_number())
+            return Report(key, "not a pair of numbers [from, to]");
+        const glm::vec2 read{field[0].get<float>(), field[1].get<float>()};
+        if (!(read.x >= 0 && read.y >= read.x && read.y <= max))
+            Report(key, fmt::format("[{}, {}] needs 0 <= from <= to <= {}; using the nearest such span", read.x,
+                                    read.y, max));
+        const float from = std::clamp(std::isfinite(read.x) ? read.x : 0.0f, 0.0f, max);
+        value = {from, std::clamp(std::isfinite(read.y) ? read.y : from, from, max)};
     }
 
     void Report(const char* key, const std::string& problem) { _content.Problem(key, problem); }
@@ -93,6 +119,12 @@ BotPresetV3 BotPresetV3::FromJson(const nlohmann::json& record, const std::strin
     read.Float("targetReachedTimeBoost", preset._targetReachedTimeBoost, 0, 10);
     read.Int("alivePlayerBuildingsLimit", preset._alivePlayerBuildingsLimit, -1, 100);
     read.Bool("isForbiddenUpgrade", preset._isForbiddenUpgrade);
+    read.Scoring("scoring", preset._scoring);
+    read.Float("opponentsFactor", preset._opponentsFactor, 0, 10);
+    read.Float("replyFactor", preset._replyFactor, 0, 10);
+    read.Int("ordersPerDecision", preset._ordersPerDecision, 1, 3);
+    read.Span("decisionPause", preset._decisionPause, 10);
+    read.Float("reactionDelay", preset._reactionDelay, 0, 10);
     return preset;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <optional>
 
 #include "bots/v3/BotV3Debugger.h"
@@ -33,14 +34,15 @@ float BotScoring::CalculateCommandScore(const State& startState, const Command& 
         }
     }
     const State state(std::move(buildings), std::move(groups), timestamp);
-    const float score = ForTarget(CalculateStateScore(startState, state, reachTime), command);
+    const float score =
+        ForTarget(CalculateStateScore(startState, state, reachTime, command.Type == DecisionType::Move), command);
     if (debugger) debugger->SetFullScore(score);
     return score;
 }
 
-float BotScoring::ForTarget(float score, const Command& command) {
-    return command.Type == DecisionType::Move && command.Subject.Owner == PlayerType::Neutral ? score * 2
-                                                                                              : score;
+float BotScoring::ForTarget(float score, const Command& command) const {
+    if (_prediction.Preset().ScoringMode() != BotPresetV3::Scoring::Gain) return score;
+    return command.Type == DecisionType::Move && command.Subject.Owner == PlayerType::Neutral ? score * 2 : score;
 }
 
 bool BotScoring::IsTargetReached(const State& state, const Command& command) const {
@@ -67,39 +69,103 @@ bool BotScoring::IsTargetReached(const std::vector<GroupModel>& groups, const Co
     throw CalculationError(fmt::format("Decision type {} is out of range", static_cast<int>(command.Type)));
 }
 
-float BotScoring::CalculateStateScore(const State& startState, const State& endState,
-                                      float targetReachTime) const {
-    const PlayerType owner = _prediction.Owner();
-    return StateScore(startState.GetForces(owner), startState.CountBuildings(owner),
-                      endState.GetForces(owner), endState.CountBuildings(owner), endState.Timestamp(),
-                      targetReachTime);
+float BotScoring::CalculateStateScore(const State& startState, const State& endState, float targetReachTime,
+                                     bool isMove) const {
+    const Totals start = TotalsOf(startState.Buildings(), startState.Groups());
+    const Totals end = TotalsOf(endState.Buildings(), endState.Groups());
+    return StateScore(start, end, ReplyRisk(endState.Buildings(), start), endState.Timestamp(), targetReachTime,
+                      isMove);
 }
 
-float BotScoring::StateScore(float startForces, int startBuildings, float endForces, int endBuildings,
-                             float endTimestamp, float targetReachTime) const {
+BotScoring::Totals BotScoring::TotalsOf(const std::vector<BuildingModel>& buildings,
+                                        const std::vector<GroupModel>& groups) const {
+    const PlayerType owner = _prediction.Owner();
+    Totals totals;
+    for (const BuildingModel& building : buildings) {
+        if (building.Owner == owner) {
+            totals.Forces += building.CurrentPopulation;
+            ++totals.Buildings;
+        } else if (building.Owner != PlayerType::Neutral) {
+            totals.OpponentForces += building.CurrentPopulation;
+            ++totals.OpponentBuildings;
+        }
+    }
+    for (const GroupModel& group : groups) {
+        if (group.Owner == owner)
+            totals.Forces += group.Amount;
+        else if (group.Owner != PlayerType::Neutral)
+            totals.OpponentForces += group.Amount;
+    }
+    return totals;
+}
+
+float BotScoring::ReplyRisk(const std::vector<BuildingModel>& buildings, const Totals& start) const {
+    const BotPresetV3& preset = _prediction.Preset();
+    const StaticWorld* world = _prediction.World();
+    if (preset.ScoringMode() != BotPresetV3::Scoring::Balance || preset.ReplyFactor() <= 0 || !world) return 0;
+    const PlayerType owner = _prediction.Owner();
+    // A building taken back costs the bot a building and gives the taker one; the
+    // units both spend on it trade even.
+    const float count = start.Buildings == 0 ? 1.0f : static_cast<float>(start.Buildings);
+    const float lost = preset.BuildingsBalanceFactor() * (1 + preset.OpponentsFactor()) / count;
+    // Replies that take longer than the bot looks ahead leave it time to answer.
+    const float window = preset.TraceDuration();
+    int threatened = 0;
+    for (const BuildingModel& mine : buildings) {
+        if (mine.Owner != owner) continue;
+        for (const BuildingModel& enemy : buildings) {
+            if (enemy.Owner == owner || enemy.Owner == PlayerType::Neutral || enemy.CurrentPopulation <= 0) continue;
+            const float distance = world->PathLength(enemy.Id, mine.Id);
+            const float seconds = distance / std::max(enemy.FighterSpeed, 0.1f);
+            if (!(seconds <= window)) continue;
+            const float defence = std::min(mine.CurrentPopulation + mine.SpawnRate * seconds,
+                                           std::max(mine.SpawnLimit, mine.CurrentPopulation));
+            if (enemy.CurrentPopulation <= defence) continue;
+            ++threatened;
+            break;
+        }
+    }
+    return preset.ReplyFactor() * lost * static_cast<float>(threatened);
+}
+
+float BotScoring::StateScore(const Totals& start, const Totals& end, float reply, float endTimestamp,
+                             float targetReachTime, bool isMove) const {
     const BotPresetV3& preset = _prediction.Preset();
     BotV3Debugger* debugger = _prediction.Debugger();
+    const bool balance = preset.ScoringMode() == BotPresetV3::Scoring::Balance;
 
-    const float f0 = startForces;
-    const float f1 = endForces;
-    const float deltaForce = (f1 - f0) / (f0 == 0 ? 1.0f : f0);
-    const float b0 = static_cast<float>(startBuildings);
-    const float b1 = static_cast<float>(endBuildings);
-    const float deltaBuildings = (b1 - b0) / (b0 == 0 ? 1.0f : b0);
+    const float f0 = start.Forces;
+    const float f1 = end.Forces;
+    float deltaForce = (f1 - f0) / (f0 == 0 ? 1.0f : f0);
+    const float b0 = static_cast<float>(start.Buildings);
+    const float b1 = static_cast<float>(end.Buildings);
+    float deltaBuildings = (b1 - b0) / (b0 == 0 ? 1.0f : b0);
+    float opponentForce = 0, opponentBuildings = 0;
+    if (balance) {
+        // What the others lose is the bot's gain: a trade of one unit for one is even.
+        opponentForce = (end.OpponentForces - start.OpponentForces) / (f0 == 0 ? 1.0f : f0);
+        opponentBuildings =
+            static_cast<float>(end.OpponentBuildings - start.OpponentBuildings) / (b0 == 0 ? 1.0f : b0);
+        deltaForce -= preset.OpponentsFactor() * opponentForce;
+        deltaBuildings -= preset.OpponentsFactor() * opponentBuildings;
+    }
     const float base =
-        deltaForce * preset.ForcesBalanceFactor() + deltaBuildings * preset.BuildingsBalanceFactor();
+        deltaForce * preset.ForcesBalanceFactor() + deltaBuildings * preset.BuildingsBalanceFactor() - reply;
 
     float score = base;
-    if (targetReachTime != State::NOT_DEFINED && endTimestamp > 0) {
+    // The original rule boosts waiting too, as reached at once; the balance rule boosts moves only.
+    if (targetReachTime != State::NOT_DEFINED && endTimestamp > 0 && (isMove || !balance)) {
         const float boost = Tessel::Extensions::MathExtensions::Remap(targetReachTime, 0, endTimestamp, 1, 0);
         score = base + boost * (std::abs(base) * preset.TargetReachedTimeBoost());
         if (debugger) debugger->SetReachTime(targetReachTime, boost, boost * preset.TargetReachedTimeBoost());
     } else if (debugger) {
         debugger->SetReachTime(State::NOT_DEFINED, 0, 0);
     }
-    if (debugger)
+    if (debugger) {
         debugger->SetScores(deltaForce, deltaForce * preset.ForcesBalanceFactor(), deltaBuildings,
                             deltaBuildings * preset.BuildingsBalanceFactor(), 0, 0);
+        if (balance) debugger->SetBalance(opponentForce, opponentBuildings, reply);
+    }
     return score;
 }
 
@@ -118,9 +184,7 @@ std::vector<BotScoring::ScoredCommand> BotScoring::ScoreAll(const State& startSt
     }
 
     const GroupTimeline timeline(_prediction, startState, duration, step, loop);
-    const PlayerType owner = _prediction.Owner();
-    const float startForces = startState.GetForces(owner);
-    const int startBuildings = startState.CountBuildings(owner);
+    const Totals start = TotalsOf(startState.Buildings(), startState.Groups());
     std::vector<std::exception_ptr> errors(commands.size());
     RunLoop(loop, commands.size(), [&](std::size_t begin, std::size_t end) {
         std::optional<CandidatePlayout> playout;
@@ -132,10 +196,10 @@ std::vector<BotScoring::ScoredCommand> BotScoring::ScoreAll(const State& startSt
                     continue;
                 }
                 const CandidatePlayout::Outcome outcome = playout->Play(_prediction, startState, commands[i]);
-                scores[i].Score =
-                    ForTarget(StateScore(startForces, startBuildings, outcome.Forces, outcome.Buildings,
-                                         outcome.Timestamp, outcome.ReachTime),
-                              commands[i]);
+                const float reply = ReplyRisk(playout->EndBuildings(), start);
+                scores[i].Score = ForTarget(StateScore(start, outcome.Totals, reply, outcome.Timestamp,
+                                                       outcome.ReachTime, commands[i].Type == DecisionType::Move),
+                                            commands[i]);
             } catch (...) {
                 errors[i] = std::current_exception();
             }
@@ -149,6 +213,34 @@ std::vector<BotScoring::ScoredCommand> BotScoring::ScoreAll(const State& startSt
 void BotScoring::SortByScore(std::vector<ScoredCommand>& scores) {
     std::stable_sort(scores.begin(), scores.end(),
                      [](const ScoredCommand& a, const ScoredCommand& b) { return a.Score > b.Score; });
+}
+
+std::vector<int> BotScoring::PickMore(const std::vector<ScoredCommand>& sorted, const std::vector<Command>& commands,
+                                      int chosen, int extra) {
+    std::vector<int> more;
+    if (extra <= 0 || chosen < 0 || static_cast<std::size_t>(chosen) >= commands.size()) return more;
+    float waiting = std::numeric_limits<float>::lowest();
+    for (const ScoredCommand& scored : sorted)
+        if (commands[static_cast<std::size_t>(scored.Index)].Type == DecisionType::Wait) waiting = scored.Score;
+    std::vector<int> sources, targets;
+    auto take = [&](const Command& command) {
+        targets.push_back(command.Subject.Id);
+        for (const BuildingModel& source : command.Objects) sources.push_back(source.Id);
+    };
+    auto uses = [](const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    take(commands[static_cast<std::size_t>(chosen)]);
+    for (const ScoredCommand& scored : sorted) {
+        if (static_cast<int>(more.size()) >= extra) break;
+        const Command& command = commands[static_cast<std::size_t>(scored.Index)];
+        if (scored.Index == chosen || command.Type != DecisionType::Move || !(scored.Score > waiting)) continue;
+        if (uses(targets, command.Subject.Id)) continue;
+        if (std::any_of(command.Objects.begin(), command.Objects.end(),
+                        [&](const BuildingModel& source) { return uses(sources, source.Id); }))
+            continue;
+        take(command);
+        more.push_back(scored.Index);
+    }
+    return more;
 }
 
 int BotScoring::PickRank(int count, glm::ivec2 window, Platform::Random& random) {

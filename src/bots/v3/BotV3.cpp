@@ -78,7 +78,8 @@ Platform::Routine BotV3::MakeDecision() {
         // A side with no building left has nothing to order; it waits until one of
         // its groups on the way takes a building back.
         co_await Platform::WaitUntil{[this] { return IsReadyForNextDecision() && OwnsABuilding(); }};
-        co_await Platform::WaitForSeconds{random.Range(0.0f, MAX_DECISION_PAUSE)};
+        const glm::vec2 pause = _preset ? _preset->DecisionPause() : BotPresetV3{}.DecisionPause();
+        co_await Platform::WaitForSeconds{random.Range(pause.x, pause.y)};
         if (!OwnsABuilding()) continue;
         _lastCalculationTimestamp = Now();
         _pending = _logic->Calculate();
@@ -92,8 +93,13 @@ Platform::Routine BotV3::MakeDecision() {
                                  fmt::format("{} stops deciding: {}", ToString(_owner), result.Error));
             co_return;
         }
+        // A slower reaction: the orders go out a while after the decision, on a
+        // battlefield that moved on meanwhile.
+        if (const float delay = _preset ? _preset->ReactionDelay() : 0.0f; delay > 0)
+            co_await Platform::WaitForSeconds{delay};
         ++_decisionCount;
         ExecuteDecision(result.Value);
+        for (const Decision& more : result.More) ExecuteDecision(more);
     }
 }
 

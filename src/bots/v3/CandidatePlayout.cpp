@@ -83,14 +83,24 @@ CandidatePlayout::Outcome CandidatePlayout::Play(const BotPrediction& prediction
     // Summed in the order of the whole state: buildings, then groups in list order.
     const PlayerType owner = prediction.Owner();
     const int last = _timeline.Steps();
-    for (const BuildingModel& building : _buildings)
+    ScoreTotals& totals = outcome.Totals;
+    for (const BuildingModel& building : _buildings) {
         if (building.Owner == owner) {
-            outcome.Forces += building.CurrentPopulation;
-            ++outcome.Buildings;
+            totals.Forces += building.CurrentPopulation;
+            ++totals.Buildings;
+        } else if (building.Owner != PlayerType::Neutral) {
+            totals.OpponentForces += building.CurrentPopulation;
+            ++totals.OpponentBuildings;
         }
-    for (std::uint32_t i : _timeline.Owned()) outcome.Forces += Amount(i, _timeline.EndAmount(last, i));
-    for (const GroupModel& group : _own)
-        if (group.Owner == owner) outcome.Forces += group.Amount;
+    }
+    for (std::uint32_t i : _timeline.Owned()) totals.Forces += Amount(i, _timeline.EndAmount(last, i));
+    for (std::uint32_t i : _timeline.Opponents()) totals.OpponentForces += Amount(i, _timeline.EndAmount(last, i));
+    for (const GroupModel& group : _own) {
+        if (group.Owner == owner)
+            totals.Forces += group.Amount;
+        else if (group.Owner != PlayerType::Neutral)
+            totals.OpponentForces += group.Amount;
+    }
     outcome.Timestamp = _timeline.Timestamp(last);
     return outcome;
 }

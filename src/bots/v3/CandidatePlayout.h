@@ -11,6 +11,7 @@
 #include "bots/v3/BotPrediction.h"
 #include "bots/v3/Command.h"
 #include "bots/v3/GroupTimeline.h"
+#include "bots/v3/ScoreTotals.h"
 #include "bots/v3/State.h"
 
 namespace Tessel::Bot::V3 {
@@ -19,8 +20,7 @@ class CandidatePlayout {
 public:
     // What the score needs of the end state.
     struct Outcome {
-        float Forces = 0;   // of the deciding bot, buildings then groups in list order
-        int Buildings = 0;  // of the deciding bot
+        ScoreTotals Totals;  // buildings then groups in list order
         float Timestamp = 0;
         float ReachTime = State::NOT_DEFINED;
     };
@@ -30,6 +30,8 @@ public:
 
     // Throws CalculationError as the prediction does (a source without a stored path).
     Outcome Play(const BotPrediction& prediction, const State& start, const Command& command);
+    // The buildings at the end of the last Play.
+    const std::vector<BuildingModel>& EndBuildings() const { return _buildings; }
 
 private:
     // A snapshot group's amount in the candidate, where it differs from the timeline.

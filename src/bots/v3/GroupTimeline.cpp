@@ -20,7 +20,10 @@ GroupTimeline::GroupTimeline(const BotPrediction& prediction, const State& start
     for (std::size_t i = 0; i < _count; ++i) {
         const GroupModel& group = _start[i];
         if (group.TargetAmount > 0) _shareable = false;
-        if (group.Owner != prediction.Owner()) continue;
+        if (group.Owner != prediction.Owner()) {
+            if (group.Owner != PlayerType::Neutral) _opponents.push_back(static_cast<std::uint32_t>(i));
+            continue;
+        }
         _owned.push_back(static_cast<std::uint32_t>(i));
         if (group.CreationTimestamp == 0) _ownedFresh.push_back(static_cast<std::uint32_t>(i));
     }

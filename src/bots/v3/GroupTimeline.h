@@ -68,6 +68,8 @@ public:
     PlayerType Owner() const { return _owner; }
     const std::vector<std::uint32_t>& Owned() const { return _owned; }
     const std::vector<std::uint32_t>& OwnedFresh() const { return _ownedFresh; }
+    // Snapshot groups of every other side but the neutral one.
+    const std::vector<std::uint32_t>& Opponents() const { return _opponents; }
 
 private:
     std::size_t At(int k, std::size_t i) const { return static_cast<std::size_t>(k) * _count + i; }
@@ -98,7 +100,7 @@ private:
     std::vector<ColumnGrid> _grids;
     std::vector<std::vector<CollisionHit>> _hits;
     std::vector<std::vector<std::uint32_t>> _hitStart;
-    std::vector<std::uint32_t> _owned, _ownedFresh;
+    std::vector<std::uint32_t> _owned, _ownedFresh, _opponents;
 };
 
 }  // namespace Tessel::Bot::V3

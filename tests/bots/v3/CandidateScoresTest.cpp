@@ -48,6 +48,8 @@ struct Scene {
     int maxBuildingsMove = 3;
     float boost = 0;
     glm::ivec2 window{0, 0};
+    bool balance = false;  // the balance scoring (towers kept by their captor, opponents and replies counted)
+    float reply = 0;
     // Expected, from the prediction as it stood when the table was written.
     std::vector<float> scores;
     int chosen = 0;  // candidate index taken, the rank drawn from Random(17)
@@ -118,6 +120,10 @@ protected:
         decision.preset.SetMaxBuildingsMove(scene.maxBuildingsMove);
         decision.preset.SetTargetReachedTimeBoost(scene.boost);
         decision.preset.SetCommandInDecisionOrder(scene.window);
+        if (scene.balance) {
+            decision.preset.SetScoringMode(BotPresetV3::Scoring::Balance);
+            decision.preset.SetReplyFactor(scene.reply);
+        }
         decision.commands =
             CommandsGenerator::GeneratePossibleCommands(decision.snapshot, BOT, buildings, decision.preset);
         return decision;
@@ -301,6 +307,8 @@ Scene RandomScene(std::uint64_t seed) {
     scene.step = random.Range(0, 2) == 0 ? 0.25f : 0.5f;
     scene.maxBuildingsMove = random.Range(1, 4);
     scene.boost = random.Range(0.0f, 0.5f);
+    scene.balance = seed % 2 == 0;
+    scene.reply = random.Range(0.0f, 1.0f);
     return scene;
 }
 

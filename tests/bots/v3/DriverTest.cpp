@@ -112,6 +112,41 @@ TEST_F(DriverTest, DecisionsKeepThePresetPaceWithRandomPauses) {
     EXPECT_GE(bot.DecisionCount() + 1, static_cast<int>(starts.size()));
 }
 
+// The pause before a decision and the delay before its orders are the preset's.
+TEST_F(DriverTest, PresetSetsThePauseBeforeADecisionAndTheDelayBeforeItsOrders) {
+    Building& mine = AddBuilding("Mine", PlayerType::Second, {0, 0});
+    AddBuilding("Weak", PlayerType::Neutral, {0, 4});
+    Ready();
+    preset.SetWaitTimeBetweenDecisions(1.0f);
+    preset.SetDecisionPause({0.5f, 0.5f});
+    preset.SetReactionDelay(0.75f);
+    BotV3& bot = StartBot(PlayerType::Second);
+    bot.SetStartCalculationDelay(0.0f);
+    bot.Initialize();
+    SetPopulation(mine, 30);
+
+    std::vector<float> starts, sends;
+    float last = bot.LastCalculationTimestamp();
+    int sent = 0;
+    for (int frame = 0; frame < 64 * 12; ++frame) {
+        engine.Tick(FRAME);
+        const float now = engine.GetTime().GameTime();
+        if (bot.LastCalculationTimestamp() != last) starts.push_back(last = bot.LastCalculationTimestamp());
+        if (bot.SendCount() != sent) {
+            sent = bot.SendCount();
+            sends.push_back(now);
+        }
+    }
+    ASSERT_GE(starts.size(), 3u);
+    for (std::size_t i = 1; i < starts.size(); ++i)
+        EXPECT_NEAR(starts[i] - starts[i - 1], 1.5f, 2 * FRAME) << i;  // the wait and the fixed pause
+    ASSERT_FALSE(sends.empty());
+    // The first start is the routine's own; the first calculation's result is
+    // collected a few frames after it starts and carried out 0.75 s later.
+    const float collected = starts[1] + BotCalculationLogicV3::DEFAULT_COLLECT_AFTER_FRAMES * FRAME;
+    EXPECT_NEAR(sends[0] - collected, 0.75f, 2 * FRAME);
+}
+
 TEST_F(DriverTest, SlowCalculationCountsTowardsTheWait) {
     AddBuilding("Mine", PlayerType::Second, {0, 0});
     AddBuilding("Other", PlayerType::Third, {0, 6});
