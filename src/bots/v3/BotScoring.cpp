@@ -85,6 +85,7 @@ BotScoring::Totals BotScoring::TotalsOf(const std::vector<BuildingModel>& buildi
         if (building.Owner == owner) {
             totals.Forces += building.CurrentPopulation;
             ++totals.Buildings;
+            totals.CappedBuildings += building.CurrentPopulation >= building.SpawnLimit ? 1 : 0;
         } else if (building.Owner != PlayerType::Neutral) {
             totals.OpponentForces += building.CurrentPopulation;
             ++totals.OpponentBuildings;
@@ -125,7 +126,11 @@ float BotScoring::ReplyRisk(const std::vector<BuildingModel>& buildings, const T
             break;
         }
     }
-    return preset.ReplyFactor() * lost * static_cast<float>(threatened);
+    // Buildings held at their cap only waste what they grow: a bot whose buildings
+    // are full has little to lose by moving, so the reply weighs less for it (and a
+    // stand-off against a side that never moves ends).
+    const float capped = static_cast<float>(start.CappedBuildings) / count;
+    return preset.ReplyFactor() * (1 - capped) * lost * static_cast<float>(threatened);
 }
 
 float BotScoring::StateScore(const Totals& start, const Totals& end, float reply, float endTimestamp,

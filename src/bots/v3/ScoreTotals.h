@@ -10,6 +10,7 @@ struct ScoreTotals {
     int Buildings = 0;
     float OpponentForces = 0;
     int OpponentBuildings = 0;
+    int CappedBuildings = 0;  // the bot's buildings at or above their cap
 };
 
 }  // namespace Tessel::Bot::V3

@@ -277,6 +277,23 @@ TEST_F(BalanceScoringTest, FinishesAWeakenedEnemyRatherThanTakeANeutral) {
     EXPECT_EQ(balance.Subject, &enemy) << Debugger(*bots.back()).Print();
 }
 
+// Both sides full: waiting wastes every unit the bot grows, so it expands although
+// the enemy could take an emptied building back (a stand-off would never end).
+TEST_F(BalanceScoringTest, AFullBotExpandsNextToAFullEnemy) {
+    Building& mine = AddBuilding("Mine", PlayerType::Second, {0, 0});
+    Building& neutral = AddBuilding("Neutral", PlayerType::Neutral, {-4, 0});
+    Building& player = AddBuilding("Player", PlayerType::First, {5, 0});
+    balance.limit.fill(30.0f);
+    Ready();
+    SetPopulation(mine, 30);
+    SetPopulation(neutral, 16);  // taken with few units left, so the player could take it back too
+    SetPopulation(player, 30);
+    preset.SetScoringMode(BotPresetV3::Scoring::Balance);
+    preset.SetReplyFactor(0.3f);
+    BotV3& bot = StartBot(PlayerType::Second);
+    EXPECT_EQ(Decide(bot).Subject, &neutral) << Debugger(bot).Print();
+}
+
 TEST_F(BalanceScoringTest, DoesNotEmptyABuildingAnEnemyCanReach) {
     // Front faces an enemy it holds off while full; Back is far from it. Both can take the neutral.
     Building& front = AddBuilding("Front", PlayerType::Second, {0, 0});
