@@ -17,6 +17,7 @@
 #include <map>
 #include <ostream>
 #include <thread>
+#include <tuple>
 
 #include "bots/PresetCatalogue.h"
 #include "platform/AssetCatalogue.h"
@@ -86,6 +87,9 @@ T Read(const nlohmann::json& record, const char* key, T fallback) {
 
 double Share(int part, int whole) { return whole > 0 ? static_cast<double>(part) / whole : 0.0; }
 
+// A campaign's battles get seeds seed * stride + n, so campaigns never share one.
+constexpr std::uint64_t CAMPAIGN_SEED_STRIDE = 100003;
+
 }  // namespace
 
 UpgradeLevels DefaultPlayerUpgrades(int level) {
@@ -95,7 +99,8 @@ UpgradeLevels DefaultPlayerUpgrades(int level) {
 
 SimulateOptions ResolveOptions(const SimulateOptions& options) {
     SimulateOptions resolved = options;
-    const UpgradeLevels defaults = DefaultPlayerUpgrades(options.level);
+    const UpgradeLevels defaults =
+        DefaultPlayerUpgrades(options.absoluteLevel > 0 ? options.absoluteLevel : options.level);
     auto resolve = [&](int& value, int fallback) {
         if (value == MATCH_BOT_UPGRADES)
             value = BotUpgradeLevel(options.level);
@@ -150,6 +155,18 @@ nlohmann::json ToJson(const BattleOutcome& outcome) {
         {"bots", played.botsGreedy ? "greedy" : "bot"},
         {"bot_preset", played.botPreset},
         {"bot_level", played.botLevel},
+        {"absolute_level", played.absoluteLevel > 0 ? played.absoluteLevel : played.level},
+        {"ladder",
+         {{"level", played.botLevel},
+          {"wins", played.ladderWins},
+          {"loses", played.ladderLoses},
+          {"fights_passed", played.fightsPassed}}},
+        {"ladder_after",
+         {{"level", outcome.ladderAfter.level},
+          {"wins", outcome.ladderAfter.wins},
+          {"loses", outcome.ladderAfter.loses},
+          {"fights_passed", outcome.ladderAfter.fightsPassed}}},
+        {"stages", outcome.stageCount},
         {"winner", outcome.winner},
         {"stop_type", outcome.stopType},
         {"preset", outcome.preset},
@@ -185,6 +202,18 @@ BattleOutcome OutcomeFromJson(const nlohmann::json& record) {
     played.botsGreedy = Read<std::string>(record, "bots", "bot") == "greedy";
     played.botPreset = Read<std::string>(record, "bot_preset", "");
     played.botLevel = Read(record, "bot_level", 0);
+    played.absoluteLevel = Read(record, "absolute_level", 0);
+    if (record.contains("ladder") && record["ladder"].is_object()) {
+        played.ladderWins = Read(record["ladder"], "wins", 0);
+        played.ladderLoses = Read(record["ladder"], "loses", 0);
+        played.fightsPassed = Read(record["ladder"], "fights_passed", 0);
+    }
+    if (record.contains("ladder_after") && record["ladder_after"].is_object()) {
+        const nlohmann::json& after = record["ladder_after"];
+        outcome.ladderAfter = {Read(after, "level", 0), Read(after, "wins", 0), Read(after, "loses", 0),
+                               Read(after, "fights_passed", 0)};
+    }
+    outcome.stageCount = Read(record, "stages", 0);
     outcome.level = Read<std::string>(record, "level", "");
     outcome.winner = Read<std::string>(record, "winner", "none");
     outcome.stopType = Read<std::string>(record, "stop_type", "None");
@@ -307,28 +336,41 @@ bool Drain(int& fd, std::string& into) {
     return false;
 }
 
-BattleOutcome Finish(Child& child, const SimulateOptions& battle) {
+// Every line the child printed is a record; a child that failed adds one with the error.
+std::vector<BattleOutcome> Finish(Child& child) {
     int status = 0;
     waitpid(child.pid, &status, 0);
-    BattleOutcome outcome;
-    const std::size_t end = child.outText.find('\n');
-    try {
-        outcome = OutcomeFromJson(nlohmann::json::parse(child.outText.substr(0, end)));
-    } catch (const nlohmann::json::exception&) {
-        outcome.error = "no battle record";
+    std::vector<BattleOutcome> outcomes;
+    std::size_t at = 0;
+    while (at < child.outText.size()) {
+        const std::size_t end = std::min(child.outText.find('\n', at), child.outText.size());
+        const std::string line = child.outText.substr(at, end - at);
+        at = end + 1;
+        if (line.empty()) continue;
+        try {
+            outcomes.push_back(OutcomeFromJson(nlohmann::json::parse(line)));
+        } catch (const nlohmann::json::exception&) {
+            BattleOutcome broken;
+            broken.error = "a line that is no battle record";
+            outcomes.push_back(std::move(broken));
+        }
     }
-    if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && outcome.error.empty())) {
-        std::string last = child.errText.substr(child.errText.size() > 400 ? child.errText.size() - 400 : 0);
-        outcome.error = fmt::format("the battle's process ended with status {}: {}", status, last);
+    if (!WIFEXITED(status) ||
+        (WEXITSTATUS(status) != 0 && (outcomes.empty() || outcomes.back().error.empty()))) {
+        BattleOutcome failed;
+        const std::string last =
+            child.errText.substr(child.errText.size() > 400 ? child.errText.size() - 400 : 0);
+        failed.error = fmt::format("the battle's process ended with status {}: {}", status, last);
+        outcomes.push_back(std::move(failed));
     }
-    if (outcome.error == "no battle record") outcome.played = ResolveOptions(battle);
-    return outcome;
+    return outcomes;
 }
 
 }  // namespace
 
-std::vector<BattleOutcome> RunBattles(const std::vector<SimulateOptions>& battles, const LabRun& run) {
-    std::vector<BattleOutcome> outcomes(battles.size());
+std::vector<std::vector<BattleOutcome>> RunProcesses(const std::vector<std::vector<std::string>>& children,
+                                                     const LabRun& run) {
+    std::vector<std::vector<BattleOutcome>> outcomes(children.size());
     std::string executable = run.executable;
     if (executable.empty()) {
         std::error_code error;
@@ -336,58 +378,77 @@ std::vector<BattleOutcome> RunBattles(const std::vector<SimulateOptions>& battle
     }
     const int jobs =
         run.jobs > 0 ? run.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<Child> children;
+    std::vector<Child> running;
     std::size_t next = 0, done = 0, failed = 0;
     auto report = [&] {
         if (run.progress)
-            *run.progress << fmt::format("\rbattles {}/{} ({} failed)", done, battles.size(), failed)
+            *run.progress << fmt::format("\r{} {}/{} ({} failed)", children.size() == 1 ? "run" : "runs",
+                                         done, children.size(), failed)
                           << std::flush;
     };
+    auto finished = [&](std::size_t index, std::vector<BattleOutcome> result) {
+        failed +=
+            std::any_of(result.begin(), result.end(), [](const auto& o) { return !o.error.empty(); }) ? 1 : 0;
+        outcomes[index] = std::move(result);
+        ++done;
+        report();
+    };
     report();
-    while (done < battles.size()) {
-        while (next < battles.size() && static_cast<int>(children.size()) < jobs) {
+    while (done < children.size()) {
+        while (next < children.size() && static_cast<int>(running.size()) < jobs) {
             Child child;
             child.battle = next;
             std::string error;
-            if (!Spawn(executable, ChildArguments(battles[next]), child, error)) {
-                outcomes[next].played = ResolveOptions(battles[next]);
-                outcomes[next].error = fmt::format("could not start {}: {}", executable, error);
-                ++done;
-                ++failed;
-                ++next;
-                report();
-                continue;
+            if (Spawn(executable, children[next], child, error)) {
+                running.push_back(std::move(child));
+            } else {
+                BattleOutcome outcome;
+                outcome.error = fmt::format("could not start {}: {}", executable, error);
+                finished(next, {outcome});
             }
-            children.push_back(std::move(child));
             ++next;
         }
-        if (children.empty()) continue;
+        if (running.empty()) continue;
         std::vector<pollfd> fds;
-        for (const Child& child : children) {
+        for (const Child& child : running) {
             if (child.out >= 0) fds.push_back({child.out, POLLIN, 0});
             if (child.err >= 0) fds.push_back({child.err, POLLIN, 0});
         }
         if (!fds.empty() && poll(fds.data(), fds.size(), 1000) < 0 && errno != EINTR) break;
-        for (Child& child : children) {
+        for (Child& child : running) {
             for (const pollfd& fd : fds) {
                 if (!(fd.revents & (POLLIN | POLLHUP | POLLERR))) continue;
                 if (fd.fd == child.out) Drain(child.out, child.outText);
                 if (fd.fd == child.err) Drain(child.err, child.errText);
             }
         }
-        for (auto it = children.begin(); it != children.end();) {
+        for (auto it = running.begin(); it != running.end();) {
             if (it->out >= 0 || it->err >= 0) {
                 ++it;
                 continue;
             }
-            outcomes[it->battle] = Finish(*it, battles[it->battle]);
-            failed += outcomes[it->battle].error.empty() ? 0 : 1;
-            ++done;
-            report();
-            it = children.erase(it);
+            finished(it->battle, Finish(*it));
+            it = running.erase(it);
         }
     }
     if (run.progress) *run.progress << "\n" << std::flush;
+    return outcomes;
+}
+
+std::vector<BattleOutcome> RunBattles(const std::vector<SimulateOptions>& battles, const LabRun& run) {
+    std::vector<std::vector<std::string>> children;
+    for (const SimulateOptions& battle : battles) children.push_back(ChildArguments(battle));
+    std::vector<std::vector<BattleOutcome>> results = RunProcesses(children, run);
+    std::vector<BattleOutcome> outcomes;
+    for (std::size_t i = 0; i < battles.size(); ++i) {
+        BattleOutcome outcome;
+        if (results[i].empty()) outcome.error = "no battle record";
+        // A record with an error (or a failed process) keeps what was asked for.
+        for (BattleOutcome& result : results[i])
+            if (!result.error.empty() || outcome.error.empty()) outcome = std::move(result);
+        if (!outcome.error.empty()) outcome.played = ResolveOptions(battles[i]);
+        outcomes.push_back(std::move(outcome));
+    }
     return outcomes;
 }
 
@@ -532,6 +593,87 @@ std::string FormatMatrix(const std::vector<std::string>& entries, const std::vec
     return text;
 }
 
+std::vector<BattleOutcome> PlayCampaign(const SimulateOptions& base, const std::vector<int>& levels,
+                                        int tries, const std::function<void(const BattleOutcome&)>& each) {
+    std::vector<BattleOutcome> outcomes;
+    int stagesWon = 0;
+    LadderState ladder{base.botLevel, base.ladderWins, base.ladderLoses, base.fightsPassed};
+    std::uint64_t battleNumber = 0;
+    for (int level : levels) {
+        int stageCount = 1;
+        for (int stage = 0; stage < stageCount; ++stage) {
+            for (int attempt = 0; attempt < tries; ++attempt) {
+                SimulateOptions battle = base;
+                battle.level = level;
+                battle.stage = stage;
+                battle.seed = base.seed * CAMPAIGN_SEED_STRIDE + battleNumber++;
+                battle.absoluteLevel = 1 + stagesWon;
+                battle.playerStartLevel = battle.playerSpawnLevel = 0;  // one upgrade every second win
+                battle.botLevel = ladder.level;
+                battle.ladderWins = ladder.wins;
+                battle.ladderLoses = ladder.loses;
+                battle.fightsPassed = ladder.fightsPassed;
+                BattleOutcome outcome = RunBattle(battle);
+                const bool failed = !outcome.error.empty();
+                const bool won = outcome.stopType == "Win";
+                if (!failed) {
+                    ladder = outcome.ladderAfter;
+                    stageCount = std::max(outcome.stageCount, 1);
+                }
+                if (each) each(outcome);
+                outcomes.push_back(std::move(outcome));
+                if (won) ++stagesWon;
+                if (won || failed) break;
+            }
+        }
+    }
+    return outcomes;
+}
+
+std::string FormatCampaign(const std::vector<BattleOutcome>& outcomes, bool json) {
+    struct Level {
+        int battles = 0, wins = 0, stages = 0, walls = 0;
+        std::map<std::string, int> presets;
+    };
+    std::map<int, Level> levels;
+    std::map<std::tuple<std::uint64_t, int, int>, bool> stages;  // (campaign, level, stage): won
+    for (const BattleOutcome& outcome : outcomes) {
+        if (!outcome.error.empty()) continue;
+        Level& level = levels[outcome.played.level];
+        ++level.battles;
+        level.wins += outcome.stopType == "Win" ? 1 : 0;
+        ++level.presets[outcome.preset];
+        bool& won =
+            stages[{outcome.played.seed / CAMPAIGN_SEED_STRIDE, outcome.played.level, outcome.played.stage}];
+        won = won || outcome.stopType == "Win";
+    }
+    for (const auto& [key, won] : stages) {
+        Level& level = levels[std::get<1>(key)];
+        ++level.stages;
+        level.walls += won ? 0 : 1;
+    }
+    if (json) {
+        nlohmann::json table = nlohmann::json::array();
+        for (const auto& [number, level] : levels)
+            table.push_back({{"level", number},
+                             {"battles", level.battles},
+                             {"player_win_rate", Share(level.wins, level.battles)},
+                             {"stages", level.stages},
+                             {"walls", level.walls},
+                             {"presets", level.presets}});
+        return nlohmann::json{{"campaign", table}}.dump() + "\n";
+    }
+    std::string text = "player side on the way through the levels (the default ladder and upgrades):\n";
+    for (const auto& [number, level] : levels) {
+        std::string presets;
+        for (const auto& [name, count] : level.presets) presets += fmt::format(" {}={}", name, count);
+        text += fmt::format("  level {:2}  wins {:3.0f}% of {:3} battles, {} of {} stages walls;{}\n", number,
+                            100 * Share(level.wins, level.battles), level.battles, level.walls, level.stages,
+                            presets);
+    }
+    return text;
+}
+
 void AddLabOptions(CLI::App& command, LabFlags& flags) {
     command.add_option("--battles", flags.battles, "seeds for every level and preset (from --seed)")
         ->check(CLI::Range(1, 100000));
@@ -540,12 +682,19 @@ void AddLabOptions(CLI::App& command, LabFlags& flags) {
                        "computer sides' presets to play in turn, a list or all (greedy: the baseline)");
     command.add_flag("--matrix", flags.matrix, "every entry against every other on every level, both seats");
     command.add_option("--entries", flags.entries, "matrix entries: presets and greedy, or all (default)");
+    command.add_flag(
+        "--campaign", flags.campaign,
+        "play through --levels (default 1-20) as a player would, the ladder and upgrades carried on; "
+        "with --battles, that many players");
+    command.add_option("--tries", flags.tries, "campaign battles a stage before it counts as a wall")
+        ->check(CLI::Range(1, 1000));
     command.add_option("--jobs", flags.jobs, "battles at once (0: every core)")->check(CLI::Range(0, 1024));
     command.add_option("--records", flags.records, "write one JSON record a battle to this file");
 }
 
 bool IsLabRun(const LabFlags& flags) {
-    return flags.matrix || flags.battles > 1 || !flags.levels.empty() || !flags.botPresets.empty();
+    return flags.matrix || flags.campaign || flags.battles > 1 || !flags.levels.empty() ||
+           !flags.botPresets.empty();
 }
 
 namespace {
@@ -570,17 +719,58 @@ std::vector<std::string> Names(const std::string& text, bool withGreedy) {
 }
 }  // namespace
 
+namespace {
+// One campaign here (its records as JSON lines with --json), or many in child processes.
+int RunCampaigns(const LabFlags& flags, const SimulateOptions& base, const std::string& levelText,
+                 const std::vector<int>& levels, bool json, std::ostream& out, std::ostream& err) {
+    std::vector<BattleOutcome> outcomes;
+    if (flags.battles <= 1) {
+        outcomes = PlayCampaign(base, levels, flags.tries, [&](const BattleOutcome& outcome) {
+            if (json) out << ToJson(outcome).dump() << "\n" << std::flush;
+        });
+        if (!json) out << FormatCampaign(outcomes, false) << std::flush;
+    } else {
+        std::vector<std::vector<std::string>> children;
+        for (int i = 0; i < flags.battles; ++i) {
+            SimulateOptions campaign = base;
+            campaign.seed = base.seed + static_cast<std::uint64_t>(i);
+            std::vector<std::string> args = ChildArguments(campaign);
+            args.insert(args.end(),
+                        {"--campaign", "--levels", levelText, "--tries", std::to_string(flags.tries)});
+            children.push_back(std::move(args));
+        }
+        for (std::vector<BattleOutcome>& child : RunProcesses(children, {flags.executable, flags.jobs, &err}))
+            outcomes.insert(outcomes.end(), std::make_move_iterator(child.begin()),
+                            std::make_move_iterator(child.end()));
+        out << FormatCampaign(outcomes, json) << std::flush;
+    }
+    if (!flags.records.empty()) {
+        std::ofstream file(flags.records, std::ios::trunc);
+        for (const BattleOutcome& outcome : outcomes) file << ToJson(outcome).dump() << "\n";
+    }
+    for (const BattleOutcome& outcome : outcomes)
+        if (!outcome.error.empty()) {
+            err << fmt::format("simulate: campaign {}: {}\n", outcome.played.seed / CAMPAIGN_SEED_STRIDE,
+                               outcome.error);
+            return 1;
+        }
+    return 0;
+}
+}  // namespace
+
 int RunLab(const LabFlags& flags, const SimulateOptions& base, bool json, std::ostream& out,
            std::ostream& err) {
     std::vector<int> levels;
     const std::string levelText = !flags.levels.empty() ? flags.levels
                                   : flags.matrix        ? "2,4,6,13"
+                                  : flags.campaign      ? "1-20"
                                                         : std::to_string(base.level);
     if (!ParseLevelList(levelText, levels)) {
         err << fmt::format("simulate: --levels: \"{}\" is not a list of levels such as 1-20 or 2,4,6\n",
                            levelText);
         return 2;
     }
+    if (flags.campaign) return RunCampaigns(flags, base, levelText, levels, json, out, err);
     std::vector<std::string> entries;
     std::vector<SimulateOptions> battles;
     if (flags.matrix) {

@@ -6,6 +6,7 @@
 // and a matrix of every preset (and the greedy baseline) against every other with
 // both seats played.
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -52,6 +53,11 @@ struct LabRun {
     std::ostream* progress = nullptr;
 };
 
+// Runs this program once for every argument list, as many at once as `run.jobs`,
+// and reads the battle records each printed (one a line), in the order given. A
+// process that fails adds a record with the error.
+std::vector<std::vector<BattleOutcome>> RunProcesses(const std::vector<std::vector<std::string>>& children,
+                                                     const LabRun& run);
 // Plays every battle, each in a process of its own, and returns the outcomes in
 // the order of `battles`. A battle whose process fails has its error set.
 std::vector<BattleOutcome> RunBattles(const std::vector<SimulateOptions>& battles, const LabRun& run);
@@ -76,15 +82,29 @@ std::vector<SimulateOptions> MatrixBattles(const std::vector<std::string>& entri
 std::string FormatMatrix(const std::vector<std::string>& entries, const std::vector<BattleOutcome>& outcomes,
                          bool json);
 
+// One player's way through the levels, as the game would take it: every stage
+// played until it is won (after `tries` lost battles the next one is taken and the
+// stage counts as a wall), the difficulty ladder carried from battle to battle and
+// the upgrades growing with the stages won (DefaultPlayerUpgrades). `each` hears
+// every battle as it ends.
+std::vector<BattleOutcome> PlayCampaign(const SimulateOptions& base, const std::vector<int>& levels,
+                                        int tries,
+                                        const std::function<void(const BattleOutcome&)>& each = {});
+// The player side's win rate on every level of the campaigns, the battles it took
+// and the stages left as walls.
+std::string FormatCampaign(const std::vector<BattleOutcome>& outcomes, bool json);
+
 // The lab's flags of `simulate`.
 struct LabFlags {
     int battles = 1;         // seeds for every level and preset (matrix: every cell and level)
     std::string levels;      // level list; empty: --level (matrix: 2,4,6,13)
     std::string botPresets;  // computer sides' presets, a list or "all"; empty: the ladder's
     bool matrix = false;
-    std::string entries;  // matrix entries, a list or "all" (every preset and the greedy baseline)
-    int jobs = 0;         // battles at once; 0: every core
-    std::string records;  // file for one JSON record a battle
+    std::string entries;    // matrix entries, a list or "all" (every preset and the greedy baseline)
+    bool campaign = false;  // --battles campaigns through --levels (default 1-20)
+    int tries = 10;         // campaign battles a stage before it counts as a wall
+    int jobs = 0;           // battles at once; 0: every core
+    std::string records;    // file for one JSON record a battle
     std::string executable;
 };
 

@@ -40,6 +40,7 @@
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
+#include "platform/Scene.h"
 #include "platform/TaskPool.h"
 #include "platform/Transform.h"
 #include "progression/MetaController.h"
@@ -182,7 +183,11 @@ BattleOutcome RunBattle(const SimulateOptions& requested) {
     engine->Service<Platform::TaskPool>().SetWorkerCount(0);
     Platform::Preferences& store = engine->Service<Platform::Preferences>();
     store.SetInt(Tessel::Bot::BotInitializator::BOT_LEVEL_KEY, options.botLevel);
-    store.SetInt(GameplayController::ABSOLUTE_LEVEL_NUM_KEY, std::max(options.level, 1));
+    store.SetInt(Tessel::Bot::BotInitializator::WINS_KEY, options.ladderWins);
+    store.SetInt(Tessel::Bot::BotInitializator::LOSES_KEY, options.ladderLoses);
+    store.SetInt(Tessel::Bot::BotInitializator::FIGHTS_PASSED_KEY, options.fightsPassed);
+    store.SetInt(GameplayController::ABSOLUTE_LEVEL_NUM_KEY,
+                 std::max(options.absoluteLevel > 0 ? options.absoluteLevel : options.level, 1));
     store.SetInt(GameplayController::CURRENT_STAGE_KEY, options.stage);
     store.SetInt(MetaController::START_POPULATION_KEY, options.playerStartLevel);
     store.SetInt(MetaController::SPAWN_LEVEL_KEY, options.playerSpawnLevel);
@@ -194,7 +199,13 @@ BattleOutcome RunBattle(const SimulateOptions& requested) {
         return outcome;
     };
 
-    MainScene::Register(engine->Scenes());
+    // The bots belong to the scene from the start, as in the game, so the balance
+    // reads the ladder's lead when the level is built.
+    engine->Scenes().Register(MainScene::NAME, [](Platform::Scene& scene) {
+        MainScene::Build(scene);
+        Platform::BuildScope scope(scene.GetEngine());
+        Tessel::Bot::V3::BotV3Rig::Create(scene);
+    });
     engine->Scenes().LoadScene(MainScene::NAME);
     const float dt = options.dt;
     if (!RunUntil(*engine, dt, BOOT_LIMIT_SECONDS, [&] {
@@ -227,6 +238,7 @@ BattleOutcome RunBattle(const SimulateOptions& requested) {
     }
     LevelInfo& level = *levels.CurrentLevel();
     outcome.level = level.Name();
+    outcome.stageCount = static_cast<int>(level.Stages().size());
     const std::vector<Building*> buildings = level.Buildings();
     initializator->OnLevelLoaded(buildings);
 
@@ -327,6 +339,8 @@ BattleOutcome RunBattle(const SimulateOptions& requested) {
         for (const Building* building : buildings) result.buildings += building->Owner() == side ? 1 : 0;
         outcome.sides.push_back(result);
     }
+    outcome.ladderAfter = {initializator->BotLevel(), initializator->Wins(), initializator->Loses(),
+                           initializator->FightsPassed()};
     outcome.endStateHash = HashEndState(buildings, outcome.frames);
     outcome.frameP50Ms = Percentile(frameMs, 0.50);
     outcome.frameP99Ms = Percentile(frameMs, 0.99);

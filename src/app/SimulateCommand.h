@@ -35,6 +35,20 @@ struct SimulateOptions {
     // every second win holds on `level` (DefaultPlayerUpgrades).
     int playerStartLevel = 0;
     int playerSpawnLevel = 0;
+    // Progress before the battle: the absolute level (stages won + 1; 0: `level`)
+    // and the ladder's counters beside `botLevel`.
+    int absoluteLevel = 0;
+    int ladderWins = 0;
+    int ladderLoses = 0;
+    int fightsPassed = 0;
+};
+
+// The difficulty ladder's persisted state.
+struct LadderState {
+    int level = 0;
+    int wins = 0;
+    int loses = 0;
+    int fightsPassed = 0;
 };
 
 // One side at the end of a battle.
@@ -60,6 +74,8 @@ struct BattleOutcome {
     // What was played: the options as the battle resolved them.
     SimulateOptions played;
     std::vector<SideResult> sides;  // every side of the stage but neutral, also those wiped out
+    int stageCount = 0;             // stages of the level
+    LadderState ladderAfter;        // as the battle's end moved it
     double wallSeconds = 0;         // of the battle loop, boot left out
 
     // Everything but the measured times.
