@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "battlefield/Building.h"
 #include "bots/BaseBot.h"
 #include "extensions/RandomExtensions.h"
 #include "flow/GameplayController.h"
@@ -56,6 +57,18 @@ void BotInitializator::Awake() {
     _debugPreset = _catalogue->DebugPreset();
     _lowLevelPresetEveryFights = _catalogue->LowLevelPresetEveryFights();
     _bots = GetComponentsInChildren<BaseBot>(true);
+    // The balance reads the ladder's upgrade lead through the container.
+    Platform::Container& container = GetEngine().GetContainer();
+    if (!container.Resolve<IBotLadder>()) {
+        container.Bind<IBotLadder>(*this);
+        _boundAsLadder = true;
+    }
+}
+
+void BotInitializator::OnDestroy() {
+    Platform::Container& container = GetEngine().GetContainer();
+    if (_boundAsLadder && container.Resolve<IBotLadder>() == this) container.Unbind<IBotLadder>();
+    _boundAsLadder = false;
 }
 
 void BotInitializator::OnEnable() {
@@ -122,14 +135,25 @@ const BasePreset* BotInitializator::SelectRandom(std::span<const PresetWeight> p
     return presets[static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(presets.size()) - 1))].Preset;
 }
 
+int BotInitializator::FightLevel() const { return IsLowLevelFight() ? GetPrevLevel(BotLevel()) : BotLevel(); }
+
 const BasePreset* BotInitializator::SelectPreset() const {
     if (_isDebugEnabled) return _debugPreset;
     if (_progress && _progress->AbsoluteLevelNum() == 1 && _catalogue && _catalogue->StartBot())
         return _catalogue->StartBot();
     if (BotLevels() == 0) return nullptr;
     const std::vector<Presets>& ladder = _catalogue->Ladder();
-    const int level = IsLowLevelFight() ? GetPrevLevel(BotLevel()) : BotLevel();
-    return SelectRandom(ladder[static_cast<std::size_t>(level)].Preset);
+    return SelectRandom(ladder[static_cast<std::size_t>(FightLevel())].Preset);
+}
+
+int BotInitializator::BotUpgradeLead() const {
+    if (BotLevels() == 0) return 0;
+    return _catalogue->Ladder()[static_cast<std::size_t>(FightLevel())].BotUpgradeLead;
+}
+
+int BotInitializator::ActiveOpponents() const {
+    if (BotLevels() == 0) return static_cast<int>(_bots.size());
+    return _catalogue->Ladder()[static_cast<std::size_t>(FightLevel())].ActiveOpponents;
 }
 
 void BotInitializator::SelectPresetAndSet() {
@@ -139,12 +163,28 @@ void BotInitializator::SelectPresetAndSet() {
 
 void BotInitializator::Initialize() {
     SelectPresetAndSet();
-    for (BaseBot* bot : _bots) bot->Initialize();
+    // The first sides of the stage, as many as the ladder says, decide; the rest
+    // hold what they have.
+    int active = ActiveOpponents();
+    for (BaseBot* bot : _bots) {
+        if (!HasBuildings(bot->Owner())) continue;
+        if (active-- <= 0) break;
+        bot->Initialize();
+    }
+}
+
+bool BotInitializator::HasBuildings(PlayerType owner) const {
+    // Without a building to look at, every bot counts.
+    if (std::none_of(_stageBuildings.begin(), _stageBuildings.end(), [](const Building* b) { return b; }))
+        return true;
+    return std::any_of(_stageBuildings.begin(), _stageBuildings.end(),
+                       [owner](const Building* building) { return building && building->Owner() == owner; });
 }
 
 void BotInitializator::OnLevelLoaded(LevelInfo& level) { OnLevelLoaded(level.Buildings()); }
 
 void BotInitializator::OnLevelLoaded(const std::vector<Building*>& currentStageBuildings) {
+    _stageBuildings = currentStageBuildings;
     for (BaseBot* bot : _bots) bot->SetBuildings(currentStageBuildings);
 }
 

@@ -8,10 +8,12 @@
 #include <span>
 #include <vector>
 
+#include "battlefield/PlayerType.h"
 #include "bots/PresetCatalogue.h"
 #include "flow/StopType.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
+#include "progression/IBotLadder.h"
 
 class Building;
 class GameplayController;
@@ -29,7 +31,7 @@ namespace Tessel::Bot {
 class BaseBot;
 class BasePreset;
 
-class BotInitializator : public Platform::Component {
+class BotInitializator : public Platform::Component, public IBotLadder {
 public:
     using Presets = PresetCatalogue::Presets;
     using PresetWeight = PresetCatalogue::PresetWeight;
@@ -68,6 +70,10 @@ public:
     void SetLoses(int value);
 
     bool IsLowLevelFight() const;
+    // The ladder level this battle plays (the one below on an easier fight).
+    int FightLevel() const;
+    int BotUpgradeLead() const override;
+    int ActiveOpponents() const;
     const BasePreset* SelectPreset() const;
     const BasePreset* SelectRandom(std::span<const PresetWeight> presets) const;
     int GetPrevLevel(int level) const;
@@ -86,9 +92,11 @@ public:
 protected:
     void Awake() override;
     void OnEnable() override;
+    void OnDestroy() override;
 
 private:
     int ReadCounter(const char* key) const;
+    bool HasBuildings(PlayerType owner) const;
     void WriteCounter(const char* key, int value);
     void ResetCounters();
     // Counts one ended battle; true when it was not a low-level fight and `counter` moved on.
@@ -107,6 +115,8 @@ private:
     LevelController* _levelController = nullptr;
     Platform::Random* _random = nullptr;
     bool _wired = false;
+    bool _boundAsLadder = false;
+    std::vector<Building*> _stageBuildings;
     std::vector<Platform::Subscription> _subscriptions;
 };
 

@@ -93,6 +93,14 @@ void PresetCatalogue::ReadLadder(const nlohmann::json& root, const std::string& 
         Presets level;
         ReadPositiveInt(reader, record, "winsToLevelUp", level.WinsToLevelUp, field);
         ReadPositiveInt(reader, record, "losesToLevelDown", level.LosesToLevelDown, field);
+        level.BotUpgradeLead = reader
+                                   .Int(record, "botUpgradeLead", field + ".botUpgradeLead",
+                                        "must be a whole number from -5 to 5", {-5, 5})
+                                   .value_or(level.BotUpgradeLead);
+        level.ActiveOpponents = reader
+                                    .Int(record, "activeOpponents", field + ".activeOpponents",
+                                         "must be a whole number from 1 to 7", {1, 7})
+                                    .value_or(level.ActiveOpponents);
         if (record.contains("presets") && record["presets"].is_array()) {
             const nlohmann::json& weights = record["presets"];
             for (std::size_t j = 0; j < weights.size(); ++j) {

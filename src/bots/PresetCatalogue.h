@@ -31,6 +31,10 @@ public:
         int WinsToLevelUp = 1;
         int LosesToLevelDown = 1;
         std::vector<PresetWeight> Preset;
+        // Upgrade levels the computer sides play above what the level number gives them.
+        int BotUpgradeLead = 0;
+        // Computer sides that decide; the others hold their buildings and never send.
+        int ActiveOpponents = 7;
     };
 
     // Never throws. Each problem is "<file>: <field>: <problem>"; a bad entry is

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "battlefield/Building.h"
 #include "bots/BaseBot.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
+#include "progression/IBotLadder.h"
 #include "progression/IPlayerProgress.h"
 #include "progression/TempPrefsDir.h"
 
@@ -25,7 +27,9 @@ public:
     void Initialize() override { ++started; }
     void SetBuildings(const std::vector<Building*>& value) override { buildings = value; }
     void Stop() override { ++stopped; }
-    PlayerType Owner() const override { return PlayerType::Second; }
+    PlayerType Owner() const override { return owner; }
+
+    PlayerType owner = PlayerType::Second;
 
     const BasePreset* preset = nullptr;
     std::vector<Building*> buildings;
@@ -183,6 +187,43 @@ TEST_F(BotInitializatorTest, BattleEventsDriveEveryBot) {
     bots.OnGameStopped(static_cast<StopType>(7));
     EXPECT_TRUE(log.Contains(Platform::LogLevel::Error, "type"));
     EXPECT_EQ(Ladder(), "1 f1 w0 l1");
+}
+
+// The ladder level also sets how many computer sides decide and how far their
+// upgrades lead, which the balance reads through the container.
+TEST_F(BotInitializatorTest, LadderLevelSetsActiveOpponentsAndUpgradeLead) {
+    store->SetInt("bot_level", 1);
+    auto ladder = std::make_shared<PresetCatalogue>();
+    std::vector<PresetCatalogue::Presets> levels(2);
+    for (PresetCatalogue::Presets& level : levels) level.Preset = {{ladder->Add(V3::BotPresetV3("A")), 1}};
+    levels[1].ActiveOpponents = 1;
+    levels[1].BotUpgradeLead = 2;
+    ladder->SetLadder(std::move(levels));
+    engine = std::make_unique<Platform::Engine>();
+    engine->GetContainer().Bind(*store);
+    engine->GetContainer().Bind<IPlayerProgress>(progress);
+    BotInitializator* built = nullptr;
+    std::vector<Building*> stage;
+    {
+        Platform::BuildScope scope(*engine);
+        Platform::GameObject& root = engine->CreateGameObject("Bots");
+        first = &root.CreateChild("Bot2").AddComponent<FakeBot>();
+        second = &root.CreateChild("Bot3").AddComponent<FakeBot>();
+        second->owner = PlayerType::Third;
+        built = &root.AddComponent<BotInitializator>(ladder);
+        for (PlayerType owner : {PlayerType::First, PlayerType::Second, PlayerType::Third})
+            stage.push_back(&engine->CreateGameObject("Building").AddComponent<Building>(owner));
+    }
+    EXPECT_EQ(engine->GetContainer().Resolve<IBotLadder>(), built);
+    built->OnLevelLoaded(stage);
+    built->OnGameStarted();
+    EXPECT_EQ(built->BotUpgradeLead(), 2);
+    EXPECT_EQ(first->started, 1);
+    EXPECT_EQ(second->started, 0);  // one active opponent: the first side of the stage
+    store->SetInt("bot_level", 0);
+    EXPECT_EQ(built->BotUpgradeLead(), 0);
+    built->OnGameStarted();
+    EXPECT_EQ(second->started, 1);
 }
 
 TEST_F(BotInitializatorTest, WeightsPickPresetsInProportion) {
