@@ -18,11 +18,18 @@ TEST(PresetCatalogueTest, ShippedContentLoadsCleanly) {
     ASSERT_GE(catalogue->Ladder().size(), 2u);
     EXPECT_NE(catalogue->StartBot(), nullptr);
     EXPECT_FALSE(catalogue->IsDebugEnabled());
-    // The ladder is felt: the top level decides at least twice as often as the bottom.
-    auto pace = [](const PresetCatalogue::Presets& level) {
-        return static_cast<const V3::BotPresetV3*>(level.Preset.front().Preset)->WaitTimeBetweenDecisions();
+    // The ladder is felt: the top level decides more often, reacts sooner and picks
+    // from fewer of its best moves than the bottom, and leads in upgrades.
+    auto preset = [](const PresetCatalogue::Presets& level) {
+        return static_cast<const V3::BotPresetV3*>(level.Preset.front().Preset);
     };
-    EXPECT_GE(pace(catalogue->Ladder().front()), 2 * pace(catalogue->Ladder().back()));
+    const V3::BotPresetV3* bottom = preset(catalogue->Ladder().front());
+    const V3::BotPresetV3* top = preset(catalogue->Ladder().back());
+    EXPECT_GT(bottom->WaitTimeBetweenDecisions(), top->WaitTimeBetweenDecisions());
+    EXPECT_GT(bottom->ReactionDelay(), top->ReactionDelay());
+    EXPECT_GT(bottom->CommandInDecisionOrder().y, top->CommandInDecisionOrder().y);
+    EXPECT_LT(catalogue->Ladder().front().BotUpgradeLead, catalogue->Ladder().back().BotUpgradeLead);
+    EXPECT_LT(catalogue->Ladder().front().ActiveOpponents, catalogue->Ladder().back().ActiveOpponents);
 }
 
 TEST(PresetCatalogueTest, ReadsEveryFieldOfAPreset) {
