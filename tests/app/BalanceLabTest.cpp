@@ -132,6 +132,43 @@ TEST(BalanceLabTest, MatrixPlaysEveryPairInBothSeatsAndCountsBothForARow) {
         }
 }
 
+// A campaign carries the ladder and the progress from one battle to the next and
+// plays every stage until it is won, or lost as often as it may be.
+TEST(BalanceLabTest, CampaignCarriesTheLadderAndProgressFromBattleToBattle) {
+    SimulateOptions base;
+    base.seed = 5;
+    base.player = SidePlayer::Greedy;
+    base.frames = 60 * 60;
+    const std::vector<BattleOutcome> won = PlayCampaign(base, {1, 2, 3}, 3);
+    ASSERT_GE(won.size(), 4u);  // level 3 has two stages
+    int stagesWon = 0;
+    for (std::size_t i = 0; i < won.size(); ++i) {
+        const BattleOutcome& battle = won[i];
+        ASSERT_TRUE(battle.error.empty()) << battle.error;
+        EXPECT_EQ(battle.played.absoluteLevel, 1 + stagesWon);
+        const UpgradeLevels upgrades = DefaultPlayerUpgrades(battle.played.absoluteLevel);
+        EXPECT_EQ(battle.played.playerStartLevel, upgrades.start);
+        EXPECT_EQ(battle.played.playerSpawnLevel, upgrades.spawn);
+        if (i > 0) {
+            EXPECT_EQ(battle.played.botLevel, won[i - 1].ladderAfter.level);
+            EXPECT_EQ(battle.played.ladderWins, won[i - 1].ladderAfter.wins);
+            EXPECT_EQ(battle.played.fightsPassed, won[i - 1].ladderAfter.fightsPassed);
+            EXPECT_NE(battle.played.seed, won[i - 1].played.seed);
+        }
+        stagesWon += battle.stopType == "Win" ? 1 : 0;
+    }
+    EXPECT_EQ(won.back().played.level, 3);
+    EXPECT_EQ(won.back().played.stage, 1);
+
+    // Battles cut short are never won: each stage is tried as often as allowed, then left.
+    base.frames = 30;
+    const std::vector<BattleOutcome> walls = PlayCampaign(base, {1, 2}, 2);
+    ASSERT_EQ(walls.size(), 4u);
+    for (const BattleOutcome& battle : walls) EXPECT_EQ(battle.played.absoluteLevel, 1);
+    EXPECT_NE(FormatCampaign(walls, false).find("1 of 1 stages walls"), std::string::npos)
+        << FormatCampaign(walls, false);
+}
+
 SimulateOptions ShortGreedyBattle(std::uint64_t seed) {
     SimulateOptions options;
     options.level = 5;

@@ -33,6 +33,29 @@ TEST(SimulateTest, SameSeedGivesTheSameBattleWithAnyNumberOfWorkers) {
     EXPECT_TRUE(first.SameResult(allCores)) << App::FormatOutcome(first, false) << App::FormatOutcome(allCores, false);
 }
 
+// The shipped presets (balance scoring, towers and group collisions in the
+// prediction, candidates spread over the workers) replay exactly on a level with
+// towers and many sides, with one worker and with all.
+TEST(SimulateTest, ShippedPresetsReplayTheSameWithOneWorkerAndWithAll) {
+    for (const char* preset : {"Starter", "Skilled", "Master"}) {
+        SCOPED_TRACE(preset);
+        SimulateOptions options = ShortBattle(1);
+        options.level = 11;
+        options.frames = 60 * 25;
+        options.player = App::SidePlayer::Greedy;
+        options.botPreset = preset;
+        const BattleOutcome one = RunBattle(options);
+        ASSERT_TRUE(one.error.empty()) << one.error;
+        int sends = 0;
+        for (PlayerType side : {PlayerType::Second, PlayerType::Third, PlayerType::Fourth})
+            sends += one.sends[ToIndex(side)];
+        EXPECT_GT(sends, 0);
+        options.workers = 0;
+        const BattleOutcome all = RunBattle(options);
+        EXPECT_TRUE(one.SameResult(all)) << App::FormatOutcome(one, false) << App::FormatOutcome(all, false);
+    }
+}
+
 TEST(SimulateTest, OtherSeedPlaysAnotherBattle) {
     SimulateOptions options = ShortBattle(1);
     const BattleOutcome first = RunBattle(options);
