@@ -4,9 +4,11 @@ draws a chart of the records.
 
   balance_lab.py matrix [--levels 2,4,6,13] [--seeds 20] [--entries all] [--out docs/balance_matrix.png]
       every preset and the greedy baseline against each other, both seats
-  balance_lab.py levels [--levels 1-20] [--seeds 20] [--presets all] [--player greedy] [--out docs/balance_levels.png]
-      the player side's win rate on every level against every preset (and the ladder)
-  balance_lab.py chart RECORDS.jsonl OUT.png
+  balance_lab.py levels [--levels 1-20] [--seeds 20] [--presets all] [--player greedy] [--campaigns 60]
+                        [--out docs/balance_levels.png]
+      the player side's win rate on every level against every preset, and on the way
+      through the levels with the default ladder and upgrades (campaigns)
+  balance_lab.py chart RECORDS.jsonl [CAMPAIGN.jsonl] OUT.png
       draws the chart of records written before (matrix or levels, told apart by the records)
 
 Extra arguments after -- go to `tessel simulate` unchanged.
@@ -37,9 +39,9 @@ def read_records(path):
 
 
 def is_matrix(records):
-    return any(r.get("player") in ("bot", "greedy") and (r.get("bot_preset") or r.get("bots") == "greedy")
-               and (r.get("player_preset") or r.get("player") == "greedy") for r in records) and all(
-        r.get("player_upgrades", {}).get("start") is not None for r in records)
+    """A matrix plays presets in the player's seat too (and the greedy baseline in the computers' seat)."""
+    return any(r.get("player") == "bot" and r.get("player_preset") for r in records) or any(
+        r.get("bots") == "greedy" for r in records)
 
 
 def seat_names(record):
@@ -68,10 +70,13 @@ def matrix_table(records):
     return names, {key: wins[key] / count for key, count in games.items() if count}, games
 
 
-def levels_table(records):
+CAMPAIGN = "default ladder (campaign)"
+
+
+def levels_table(records, campaign=()):
     wins = collections.Counter()
     games = collections.Counter()
-    for record in records:
+    for record in [*records, *({**r, "preset": CAMPAIGN} for r in campaign)]:
         if record.get("error"):
             continue
         key = (record.get("preset") or "ladder", record.get("level_number", 0))
@@ -80,7 +85,7 @@ def levels_table(records):
     return {key: wins[key] / count for key, count in games.items()}, games
 
 
-def draw(records, out):
+def draw(records, out, campaign=()):
     import matplotlib
 
     matplotlib.use("Agg")
@@ -103,14 +108,18 @@ def draw(records, out):
         axes.set_title(f"Win rate (%), both seats, {seeds} battles a cell")
         figure.colorbar(image, ax=axes, fraction=0.046)
     else:
-        rates, games = levels_table(records)
-        presets = sorted({key[0] for key in rates}, key=lambda name: (name == "ladder", name))
+        rates, games = levels_table(records, campaign)
+        order = {"Starter": 0, "Novice": 1, "Casual": 2, "Skilled": 3, "Veteran": 4, "Master": 5}
+        presets = sorted({key[0] for key in rates}, key=lambda name: (name == CAMPAIGN, order.get(name, 9), name))
         figure, axes = plt.subplots(figsize=(9, 5))
         for preset in presets:
             levels = sorted(level for name, level in rates if name == preset)
-            axes.plot(levels, [rates[(preset, level)] * 100 for level in levels], marker="o", label=preset)
+            bold = preset == CAMPAIGN
+            axes.plot(levels, [rates[(preset, level)] * 100 for level in levels], marker="o", label=preset,
+                      linewidth=3 if bold else 1.2, color="black" if bold else None, alpha=1 if bold else 0.75)
         player = records[0].get("player", "bot") if records else "bot"
-        axes.axhspan(30, 70, color="grey", alpha=0.12)
+        axes.axhspan(30, 70, xmin=(11.5 - 0.5) / 20.5, color="grey", alpha=0.12)
+        axes.axhline(80, xmax=(5.5 - 0.5) / 20.5, color="grey", linestyle="--", linewidth=1)
         axes.set_xlabel("level")
         axes.set_ylabel(f"wins of the {player} player side (%)")
         axes.set_ylim(-2, 102)
@@ -160,26 +169,37 @@ def main():
     levels.add_argument("--seeds", type=int, default=20)
     levels.add_argument("--presets", default="all")
     levels.add_argument("--player", default="greedy")
+    levels.add_argument("--campaigns", type=int, default=60)
     levels.add_argument("--out", default=os.path.join(ROOT, "docs", "balance_levels.png"))
     levels.add_argument("--records")
     chart = sub.add_parser("chart")
-    chart.add_argument("records")
-    chart.add_argument("out")
+    chart.add_argument("files", nargs="+", help="RECORDS.jsonl [CAMPAIGN.jsonl] OUT.png")
     arguments, extra = parser.parse_known_args()
     extra = [item for item in extra if item != "--"]
 
     if arguments.mode == "chart":
-        draw(read_records(arguments.records), arguments.out)
+        if len(arguments.files) not in (2, 3):
+            sys.exit("balance_lab.py chart: RECORDS.jsonl [CAMPAIGN.jsonl] OUT.png")
+        campaign = read_records(arguments.files[1]) if len(arguments.files) == 3 else []
+        draw(read_records(arguments.files[0]), arguments.files[-1], campaign)
         return
     records_path = arguments.records or tempfile.mkstemp(suffix=".jsonl")[1]
     if arguments.mode == "matrix":
         simulate(arguments.tessel, ["--matrix", "--levels", arguments.levels, "--battles", str(arguments.seeds),
                                     "--entries", arguments.entries, *extra], records_path)
+        draw(read_records(records_path), arguments.out)
     else:
-        presets = arguments.presets
         simulate(arguments.tessel, ["--levels", arguments.levels, "--battles", str(arguments.seeds), "--player",
-                                    arguments.player, "--bot-presets", presets, *extra], records_path)
-    draw(read_records(records_path), arguments.out)
+                                    arguments.player, "--bot-presets", arguments.presets, *extra], records_path)
+        campaign_path = records_path + ".campaign"
+        campaign = []
+        if arguments.campaigns > 0:
+            simulate(arguments.tessel, ["--campaign", "--levels", arguments.levels, "--battles",
+                                        str(arguments.campaigns), "--player", arguments.player, *extra],
+                     campaign_path)
+            campaign = read_records(campaign_path)
+            os.remove(campaign_path)
+        draw(read_records(records_path), arguments.out, campaign)
     if not arguments.records:
         os.remove(records_path)
 
