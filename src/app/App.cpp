@@ -5,6 +5,7 @@
 #include "app/GameApp.h"
 #include "app/SimulateCommand.h"
 #include "app/ValidateCommand.h"
+#include "platform/Version.h"
 
 namespace App {
 
@@ -28,7 +29,7 @@ void AddGameOptions(CLI::App& app, GameOptions& options) {
 
 int Main(int argc, char** argv) {
     CLI::App app{"Tessel: capture every building on the map. Drag from your buildings to send fighters.", "tessel"};
-    app.set_version_flag("--version", "tessel 0.1");
+    app.set_version_flag("--version", std::string("tessel ") + Platform::APP_VERSION);
     GameOptions options;
     AddGameOptions(app, options);
     int validateExit = 0;

@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "platform/Version.h"
 #include "ui/toolkit/UICanvas.h"
 #include "ui/toolkit/UIImage.h"
 #include "ui/toolkit/UISlider.h"
@@ -49,7 +50,7 @@ void Build(Platform::Scene& scene) {
     settings.loadingScreen = {&view};
     settings.bar = &bar;
     settings.versionText = &version;
-    settings.version = VERSION;
+    settings.version = Platform::APP_VERSION;
     settings.loadOnStart = true;
     root.AddComponent<GameLoader>(settings);
 }

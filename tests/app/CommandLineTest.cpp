@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/Version.h"
+
 namespace {
 
 struct Outcome {
@@ -35,6 +37,12 @@ TEST(CommandLine, HelpDescribesTheOptionsAndSucceeds) {
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_NE(outcome.output.find("Usage:"), std::string::npos);
     EXPECT_NE(outcome.output.find("--screenshot"), std::string::npos);
+}
+
+TEST(CommandLine, VersionIsTheOneTheBuildWasMadeWith) {
+    const Outcome outcome = RunTessel("--version");
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.output, std::string("tessel ") + Platform::APP_VERSION + "\n");
 }
 
 TEST(CommandLine, MistakesPrintUsageAndExitWithTwo) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "extensions/Singleton.h"
+#include "platform/Version.h"
 
 namespace Platform {
 class AudioManager;
@@ -26,8 +27,6 @@ public:
     static constexpr const char* GAMEPLAY_SOUNDS_BUS = "GameplaySounds";
     static constexpr const char* UI_SOUNDS_BUS = "UiSounds";
     static constexpr const char* RATE_PLACEMENT = "settings_not_rated";
-    // Shown when the scene sets no version of its own.
-    static constexpr const char* DEFAULT_APP_VERSION = "1.0.0";
 
     UISettings() { SetTicks(false, false); }
 
@@ -74,7 +73,7 @@ private:
     Platform::GameObject* _rateUsButton = nullptr;
     UIText* _versionText = nullptr;
     std::string _versionPrefix = "v";
-    std::string _appVersion = DEFAULT_APP_VERSION;
+    std::string _appVersion = Platform::APP_VERSION;  // the program's own unless the scene sets one
     std::string _versionLabel;
     VibrationManager* _vibrationManager = nullptr;
     IRatePrompt* _rateUs = nullptr;
