@@ -33,8 +33,8 @@ void AddTower(Platform::GameObject& object, const BuildingRecord& record) {
     parts.towerRadius = &range.GetTransform();
     object.CreateChild("Shot").AddComponent<BattlefieldLine>();
     Tower& tower = object.AddComponent<Tower>(parts, 1u << FighterSettings{}.layer);
-    // The radius is in world units; the range sprite is a child and must not inherit the building's size.
-    tower.SetRadius(record.radius / record.scale);
+    // World units: the tower shoots this far and its ring is drawn this wide, however large the building.
+    tower.SetRadius(record.radius);
     tower.SetFireRate(record.fireRate);
 }
 

@@ -14,6 +14,7 @@
 #include "battlefield/IPopulationBalance.h"
 #include "battlefield/PathHolder.h"
 #include "battlefield/Population.h"
+#include "battlefield/Tower.h"
 #include "flow/EventUIDispatcher.h"
 #include "flow/LevelBuilder.h"
 #include "flow/LevelController.h"
@@ -310,6 +311,21 @@ TEST_F(LevelControllerTest, BadNumbersAreClampedWithAWarning) {
     EXPECT_FLOAT_EQ(neutral.GetTransform().Position().x, 5.0f);
     EXPECT_TRUE(log.Contains(Platform::LogLevel::Warning, "stages[0].buildings[2].startPopulation: -4 is below 0"));
     EXPECT_TRUE(log.Contains(Platform::LogLevel::Warning, "stages[0].buildings[2].position"));
+}
+
+// The authored radius is in world units, whatever the building's size: the tower
+// shoots that far and its ring is drawn that wide.
+TEST_F(LevelControllerTest, AScaledTowerShootsAndDrawsItsAuthoredRadius) {
+    Json stage = SmallStage(0);
+    stage["buildings"][2].update({{"kind", "Tower"}, {"scale", 2.0}, {"radius", 3.0}});
+    WriteLevel("levels/a.json", Json::array({stage}));
+    Start({"levels/a.json"});
+    Frames();
+    engine.Run(50, 0.02f);  // the ring's scale tween and the building's first pulse
+    const Tower* tower = Named(Current(), "n").GetComponent<Tower>();
+    ASSERT_NE(tower, nullptr);
+    EXPECT_FLOAT_EQ(tower->Radius(), 3.0f);
+    EXPECT_FLOAT_EQ(tower->GetParts().towerRadius->LossyScale().x, 6.0f) << "the ring's world diameter";
 }
 
 TEST_F(LevelControllerTest, FindOpponentAnswersLoadedOnlyWithALiveLevel) {
