@@ -140,7 +140,7 @@ void UIUpgradeElement::UpdateVisual() {
     SetAvailable(_soft && _soft->IsEnough(cost));
     if (_parts.valueText) _parts.valueText->SetText(UIUpgradeNumberFormat::UpToTwoDecimals(current));
     if (_parts.costText) _parts.costText->SetText(UIUpgradeNumberFormat::General(cost));
-    if (_parts.diffText) _parts.diffText->SetText("+" + UIUpgradeNumberFormat::General(next - current));
+    if (_parts.diffText) _parts.diffText->SetText(fmt::format("+{}", UIUpgradeNumberFormat::Gain(current, next)));
     if (_parts.levelText) _parts.levelText->SetText(fmt::format("LVL {}", level));
     _visualUpdated.Raise(*this);
 }
