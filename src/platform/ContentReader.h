@@ -12,19 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Bounds.h"
+
 namespace Platform {
 
-// Inclusive range; `minimumExcluded` turns the lower end into "greater than".
 template <class T>
-struct ContentBounds {
-    T minimum;
-    T maximum;
-    bool minimumExcluded = false;
-
-    bool Holds(T value) const {
-        return (minimumExcluded ? value > minimum : value >= minimum) && value <= maximum;
-    }
-};
+using ContentBounds = Bounds<T>;
 
 // Reads typed members out of a content file and collects what is wrong with them
 // as "file: field: problem", so one bad value is reported and the rest still loads.

@@ -1,0 +1,69 @@
+#include "platform/JsonText.h"
+
+#include <fmt/format.h>
+
+namespace Platform {
+
+namespace {
+
+constexpr std::size_t MAX_QUOTED_TEXT = 40;
+constexpr std::size_t MAX_PROBLEM = 200;
+
+struct TooDeep {};
+
+// The library quotes the text it stopped at, which may be long or binary.
+std::string Printable(std::string_view text, std::size_t limit) {
+    std::string result;
+    for (char c : text) {
+        if (result.size() >= limit) {
+            result += "...";
+            break;
+        }
+        result += (c >= 0x20 && c < 0x7f) ? c : '?';
+    }
+    return result;
+}
+
+}  // namespace
+
+std::optional<nlohmann::json> ParseJson(std::string_view text, std::string& problem) {
+    using Event = nlohmann::json::parse_event_t;
+    const auto bounded = [](int depth, Event event, nlohmann::json&) {
+        // `depth` counts the containers around the one that starts.
+        if ((event == Event::object_start || event == Event::array_start) && depth >= MAX_JSON_DEPTH)
+            throw TooDeep{};
+        return true;
+    };
+    try {
+        return nlohmann::json::parse(text, bounded);
+    } catch (const TooDeep&) {
+        problem = fmt::format("nested deeper than {} arrays or objects", MAX_JSON_DEPTH);
+    } catch (const nlohmann::json::parse_error& error) {
+        problem = "malformed JSON: " + Printable(error.what(), MAX_PROBLEM);
+    } catch (const nlohmann::json::exception& error) {
+        // Such as a number too large for a double (1e999).
+        problem = "unusable JSON: " + Printable(error.what(), MAX_PROBLEM);
+    }
+    return std::nullopt;
+}
+
+std::string QuoteJson(const nlohmann::json& value) {
+    switch (value.type()) {
+        case nlohmann::json::value_t::array: return fmt::format("an array of {}", value.size());
+        case nlohmann::json::value_t::object: return fmt::format("an object of {} members", value.size());
+        case nlohmann::json::value_t::string: {
+            const auto& text = value.get_ref<const std::string&>();
+            if (text.size() <= MAX_QUOTED_TEXT)
+                return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            // Cut on a character boundary so the quote stays valid UTF-8.
+            std::size_t end = MAX_QUOTED_TEXT;
+            while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+            std::string quoted =
+                nlohmann::json(text.substr(0, end)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            return quoted.insert(quoted.size() - 1, "...");
+        }
+        default: return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+}
+
+}  // namespace Platform
