@@ -4,6 +4,7 @@
 // interface (menu with the play button and upgrade cards, battle HUD with the
 // countdown, win and lose screens) driven by the screen flow in
 // content/ui/flow.json.
+#include "flow/ContentValidator.h"
 #include "ui/UILoseLayout.h"
 #include "ui/UIUpgradePanelLayout.h"
 #include "ui/UIWinLayout.h"
@@ -24,7 +25,7 @@ class BotInitializator;
 }
 
 struct GameComposition {
-    static constexpr const char* FLOW_FILE = "ui/flow.json";
+    static constexpr const char* FLOW_FILE = ContentValidator::SCREEN_FLOW_REFERENCE;
     static constexpr const char* MENU_VIEW = "MenuView";
     static constexpr const char* HUD_VIEW = "HudView";
     static constexpr const char* COUNTDOWN_VIEW = "CountdownView";

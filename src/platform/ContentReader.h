@@ -72,6 +72,13 @@ public:
                            const Say& wrong, Bounds<int> bounds = ANY_INT,
                            const std::optional<Say>& outOfRange = {});
 
+    // As Float and Int, but a number outside `bounds` is mended to the nearer end
+    // and reported as "<value> is below <minimum>; using <minimum>" (or above).
+    std::optional<float> ClampedFloat(const Json& object, std::string_view key, const std::string& field,
+                                      const Say& wrong, Bounds<float> bounds);
+    std::optional<int> ClampedInt(const Json& object, std::string_view key, const std::string& field,
+                                  const Say& wrong, Bounds<int> bounds);
+
     std::optional<bool> Bool(const Json& object, std::string_view key, const std::string& field,
                              const Say& wrong);
 

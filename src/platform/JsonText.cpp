@@ -1,5 +1,7 @@
 #include "platform/JsonText.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 namespace Platform {
@@ -49,21 +51,30 @@ std::optional<nlohmann::json> ParseJson(std::string_view text, std::string& prob
 
 std::string QuoteJson(const nlohmann::json& value) {
     switch (value.type()) {
-        case nlohmann::json::value_t::array: return fmt::format("an array of {}", value.size());
-        case nlohmann::json::value_t::object: return fmt::format("an object of {} members", value.size());
-        case nlohmann::json::value_t::string: {
-            const auto& text = value.get_ref<const std::string&>();
-            if (text.size() <= MAX_QUOTED_TEXT)
-                return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-            // Cut on a character boundary so the quote stays valid UTF-8.
-            std::size_t end = MAX_QUOTED_TEXT;
-            while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-            std::string quoted =
-                nlohmann::json(text.substr(0, end)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-            return quoted.insert(quoted.size() - 1, "...");
+        case nlohmann::json::value_t::array: {
+            // A short list of numbers, such as a point, reads best as written.
+            const bool small = value.size() <= 4 && std::all_of(value.begin(), value.end(), [](const auto& item) {
+                                   return item.is_number() || item.is_boolean() || item.is_null();
+                               });
+            if (small) return value.dump();
+            return fmt::format("an array of {}", value.size());
         }
+        case nlohmann::json::value_t::object: return fmt::format("an object of {} members", value.size());
+        case nlohmann::json::value_t::string: return QuoteText(value.get_ref<const std::string&>());
         default: return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
+}
+
+std::string QuoteText(std::string_view text) {
+    const auto quote = [](std::string_view part) {
+        return nlohmann::json(std::string(part)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
+    if (text.size() <= MAX_QUOTED_TEXT) return quote(text);
+    // Cut on a character boundary so the quote stays valid UTF-8.
+    std::size_t end = MAX_QUOTED_TEXT;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    std::string quoted = quote(text.substr(0, end));
+    return quoted.insert(quoted.size() - 1, "...");
 }
 
 }  // namespace Platform

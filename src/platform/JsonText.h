@@ -20,8 +20,10 @@ inline constexpr int MAX_JSON_DEPTH = 64;
 std::optional<nlohmann::json> ParseJson(std::string_view text, std::string& problem);
 
 // A short form of `value` for a message: numbers, booleans and null as written,
-// texts in quotes and cut after a few dozen characters, arrays and objects by
-// their kind and size. Never longer than a line, whatever the value holds.
+// texts in quotes and cut after a few dozen characters, up to four numbers as a
+// list ([0,-3.4e+38]), other arrays and objects by their kind and size. Never longer than a line, whatever the value holds.
 std::string QuoteJson(const nlohmann::json& value);
+// A text from outside (an id, a file name) quoted the same way.
+std::string QuoteText(std::string_view text);
 
 }  // namespace Platform

@@ -23,8 +23,9 @@ public:
                          {minimum, 1000000})
                     .value_or(value);
     }
+    // Seconds: a wait of more than a day is no setting.
     void Float(const char* key, float& value) {
-        value = _content.Float(_json, key, Field(key), Expect("a number of at least 0"), {0, FLT_MAX})
+        value = _content.Float(_json, key, Field(key), Expect("a number of seconds from 0 to 86400"), {0, 86400})
                     .value_or(value);
     }
     void Bool(const char* key, bool& value) {
