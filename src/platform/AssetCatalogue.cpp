@@ -1,6 +1,8 @@
 #include "platform/AssetCatalogue.h"
 
 #include <cstdlib>
+
+#include <SDL.h>
 #include <utility>
 
 #include <fmt/format.h>
@@ -41,7 +43,26 @@ AssetCatalogue::~AssetCatalogue() = default;
 
 std::filesystem::path AssetCatalogue::ContentRoot() {
     if (const char* dir = std::getenv("TESSEL_CONTENT_DIR"); dir && *dir) return dir;
-    return std::filesystem::path(TESSEL_SOURCE_DIR) / "content";
+    static const std::filesystem::path beside = ContentBesideProgram();
+    return beside;
+}
+
+std::filesystem::path AssetCatalogue::ContentBesideProgram() {
+    std::filesystem::path base = std::filesystem::current_path();
+    if (char* path = SDL_GetBasePath()) {
+        base = path;
+        SDL_free(path);
+    }
+    // The build tree links content/ next to its programs; an installed program
+    // finds it in <prefix>/share/tessel/content.
+    const std::filesystem::path candidates[] = {base / "content",
+                                                (base / ".." / INSTALLED_CONTENT).lexically_normal()};
+    std::error_code error;
+    for (const std::filesystem::path& candidate : candidates)
+        if (std::filesystem::is_directory(candidate, error)) return candidate;
+    Log::Error(COMPONENT, fmt::format("No content beside the program (looked in {} and {}); set TESSEL_CONTENT_DIR",
+                                      candidates[0].string(), candidates[1].string()));
+    return candidates[1];
 }
 
 bool AssetCatalogue::IsSafeReference(const std::string& reference, std::string& error) {
