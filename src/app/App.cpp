@@ -14,6 +14,20 @@ namespace App {
 
 namespace {
 constexpr int USAGE_ERROR = 2;
+constexpr std::size_t MAX_MESSAGE = 300;
+
+// A parser's message as one short line: arguments may hold newlines and be many.
+std::string OneLine(std::string_view text) {
+    std::string line;
+    for (char c : text) {
+        if (line.size() >= MAX_MESSAGE) {
+            line += "...";
+            break;
+        }
+        line += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;  // newlines, tabs, escapes
+    }
+    return line;
+}
 
 void AddGameOptions(CLI::App& app, GameOptions& options) {
     app.add_option("--width", options.width, "window width in pixels")->check(WholeIn(270, 8192));
@@ -52,7 +66,7 @@ struct CommandLine {
     int Refuse(const CLI::ParseError& failure) {
         std::string where = "tessel";
         for (const CLI::App* sub : app.get_subcommands()) where += " " + sub->get_name();
-        std::cerr << where << ": " << failure.what() << "; see " << where << " --help" << std::endl;
+        std::cerr << where << ": " << OneLine(failure.what()) << "; see " << where << " --help" << std::endl;
         return USAGE_ERROR;
     }
 };
@@ -62,8 +76,7 @@ struct CommandLine {
 int CheckArguments(const std::vector<std::string>& arguments, std::string& message) {
     CommandLine line;
     // Parsing only: the subcommands must not run.
-    for (CLI::App* sub : line.app.get_subcommands([](CLI::App*) { return true; }))
-        sub->callback(std::function<void()>{});
+    line.validateExit = line.simulateExit = CHECK_ONLY;
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
     try {
         line.app.parse(reversed);
@@ -74,7 +87,7 @@ int CheckArguments(const std::vector<std::string>& arguments, std::string& messa
     } catch (const CLI::CallForVersion&) {
         return 0;
     } catch (const CLI::ParseError& failure) {
-        message = failure.what();
+        message = OneLine(failure.what());
         return USAGE_ERROR;
     }
     return 0;

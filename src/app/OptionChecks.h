@@ -9,6 +9,10 @@
 
 namespace App {
 
+// An exit code a subcommand finds already set when the command line is only
+// being checked: its options are read and checked, and nothing runs.
+inline constexpr int CHECK_ONLY = -1;
+
 // A whole number from `minimum` to `maximum` (no sign for unsigned targets, no fraction, no exponent).
 CLI::Validator WholeIn(long long minimum, long long maximum);
 // Any value an unsigned 64-bit seed can take.

@@ -414,6 +414,7 @@ void AddSimulateCommand(CLI::App& app, int& exitCode) {
         ->check(WholeIn(1, MAX_BATTLES_OPTION));
     command->add_flag("--json", *json, "print JSON");
     command->callback([options, step, player, json, battles, &exitCode] {
+        if (exitCode == CHECK_ONLY) return;
         if (!ParseStep(*step, options->dt)) {  // checked while parsing; kept for callers that skip the check
             std::cerr << fmt::format("tessel simulate: --dt: {} is not a step in seconds (like 1/60)\n",
                                      Platform::QuoteText(*step));

@@ -18,6 +18,7 @@ void AddValidateCommand(CLI::App& app, int& exitCode) {
     command->add_option("CONTENT_DIR", *directory, "the content folder (default: the one the game plays)")
         ->check(NotEmpty());
     command->callback([directory, &exitCode] {
+        if (exitCode == CHECK_ONLY) return;
         if (directory->empty()) *directory = Platform::AssetCatalogue::ContentRoot().string();
         const std::vector<std::string> problems = ContentValidator(*directory).Validate();
         for (const std::string& problem : problems) std::cout << problem << '\n';

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/App.h"
 #include "platform/AssetCatalogue.h"
 #include "platform/Version.h"
 #include "progression/TempPrefsDir.h"
@@ -86,6 +87,27 @@ TEST(CommandLine, EveryBadValueIsOneReadableLineAndExitTwo) {
         EXPECT_EQ(outcome.exitCode, 2);
         EXPECT_EQ(outcome.output.find(c.line), 0u) << outcome.output;
         EXPECT_EQ(std::count(outcome.output.begin(), outcome.output.end(), '\n'), 1) << outcome.output;
+    }
+}
+
+// Checking arguments runs nothing, neither a battle nor a validation.
+TEST(CommandLine, CheckingArgumentsRunsNothing) {
+    const struct {
+        std::vector<std::string> arguments;
+        int code;
+        const char* message;
+    } cases[] = {
+        {{"simulate", "--level", "3", "--battles", "10000"}, 0, ""},
+        {{"validate", "/nonexistent"}, 0, ""},
+        {{"--help"}, 0, ""},
+        {{"--frames", "x"}, 2, "--frames: \"x\" is not a number (0 to 10000000)"},
+        {{"simulate", "--dt", "1/0"}, 2, "--dt: \"1/0\" is not a step"},
+        {{"--bogus\nline"}, 2, "The following argument was not expected: --bogus line"},
+    };
+    for (const auto& c : cases) {
+        std::string message;
+        EXPECT_EQ(App::CheckArguments(c.arguments, message), c.code) << c.arguments.front();
+        EXPECT_EQ(message.find(c.message), 0u) << message;
     }
 }
 
