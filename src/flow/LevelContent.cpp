@@ -46,20 +46,14 @@ public:
     }
     // Two finite numbers within the world's bounds.
     bool Point(const Json& object, const std::string& key, const std::string& field, glm::vec2& point) {
-        const Json* found = Platform::ContentReader::Find(object, key);
-        if (!found) return false;
-        const Json& value = *found;
-        const auto coordinate = [](const Json& number) {
-            return number.is_number() && std::isfinite(number.get<float>()) &&
-                   std::fabs(number.get<float>()) <= Limits::WORLD;
+        const auto wrong = [](const Json& value) {
+            return fmt::format("{} is not a point [x, y] with coordinates from -{} to {}", QuoteJson(value),
+                               Limits::WORLD, Limits::WORLD);
         };
-        if (!value.is_array() || value.size() < 2 || !coordinate(value[0]) || !coordinate(value[1])) {
-            Warning(field, fmt::format("{} is not a point [x, y] with coordinates from -{} to {}", QuoteJson(value),
-                                       Limits::WORLD, Limits::WORLD));
-            return false;
-        }
-        point = glm::vec2(value[0].get<float>(), value[1].get<float>());
-        return true;
+        const std::optional<glm::vec2> read =
+            _warnings.Point(object, key, field, wrong, {-Limits::WORLD, Limits::WORLD});
+        if (read) point = *read;
+        return read.has_value();
     }
 
     CameraSettings Camera(const Json& parent, const std::string& field, CameraSettings settings) {

@@ -102,6 +102,21 @@ std::optional<int> ContentReader::ClampedInt(const Json& object, std::string_vie
     return Mend(*this, field, number, bounds);
 }
 
+std::optional<glm::vec2> ContentReader::Point(const Json& object, std::string_view key, const std::string& field,
+                                              const Say& wrong, Bounds<float> bounds) {
+    const Json* value = Find(object, key);
+    if (!value) return std::nullopt;
+    const auto coordinate = [&bounds](const Json& number) {
+        return number.is_number() && std::isfinite(number.get<double>()) && bounds.Holds(number.get<float>()) &&
+               std::fabs(number.get<double>()) <= FLT_MAX;
+    };
+    if (!value->is_array() || value->size() < 2 || !coordinate((*value)[0]) || !coordinate((*value)[1])) {
+        Problem(field, wrong(*value));
+        return std::nullopt;
+    }
+    return glm::vec2((*value)[0].get<float>(), (*value)[1].get<float>());
+}
+
 std::optional<bool> ContentReader::Bool(const Json& object, std::string_view key, const std::string& field,
                                         const Say& wrong) {
     const Json* value = Find(object, key);

@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <climits>
 #include <functional>
+
+#include <glm/vec2.hpp>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -78,6 +80,10 @@ public:
                                       const Say& wrong, Bounds<float> bounds);
     std::optional<int> ClampedInt(const Json& object, std::string_view key, const std::string& field,
                                   const Say& wrong, Bounds<int> bounds);
+
+    // [x, y] (further items are ignored): two finite numbers within `bounds`; anything else reports `wrong`.
+    std::optional<glm::vec2> Point(const Json& object, std::string_view key, const std::string& field,
+                                   const Say& wrong, Bounds<float> bounds);
 
     std::optional<bool> Bool(const Json& object, std::string_view key, const std::string& field,
                              const Say& wrong);

@@ -1,5 +1,6 @@
 #include "platform/Preferences.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -237,7 +238,7 @@ bool Preferences::Save() {
     const std::string text = _values.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + "\n";
     std::error_code error;
     std::filesystem::create_directories(_directory, error);
-    static std::uint64_t saves = 0;
+    static std::atomic<std::uint64_t> saves{0};  // unique within the process, whichever store saves
     std::filesystem::path temporary = _file;
     temporary += fmt::format(".{}-{}{}", ::getpid(), ++saves, TEMPORARY_SUFFIX);
 
