@@ -3,6 +3,10 @@
 // reward up and offers to triple it for a rewarded advert. Claiming pays the
 // reward once, reports the battle's finish and then either opens the full reward
 // box or, after a possible interstitial, goes back to the menu.
+//
+// The stage is counted as won before the screen shows, so the reward on offer is
+// handed to the battle controller to keep until it is claimed: if the app is
+// killed on this screen, the next start pays it.
 #include <string>
 
 #include "platform/Component.h"
@@ -70,6 +74,7 @@ private:
     void OnGetIncreaseAdFailed();
     void SetButtonsClickable(bool clickable);
     void Finish(float amount, bool openFillbox);
+
     void Raise(const char* eventString);
 
     Parts _parts;
