@@ -71,15 +71,17 @@ UITestAdvert& UITestAdvert::Build(Platform::Scene& scene, SimulatedMediationNetw
     Button close = AddButton(advert, "AdvertClose", {222, -432}, {60, 60}, {1, 1, 1, 0.16f}, "X", 30, false);
     close.image->SetCornerRadius(30);
     parts.closeButton = close.button;
-    parts.kind = &AddText(advert, "AdvertKind", {0, 258}, "", 26, WHITE, true);
+    parts.kind = &AddText(advert, "AdvertKind", {0, 250}, "", 28, WHITE, true);
     parts.kind->SetSize({480, 34});
-    Platform::GameObject& bar = AddObject(advert, "AdvertProgress", {0, 318});
+    parts.unit = &AddText(advert, "AdvertUnit", {0, 284}, "", 20, DIM);
+    parts.unit->SetSize({480, 26});
+    Platform::GameObject& bar = AddObject(advert, "AdvertProgress", {0, 326});
     parts.progress = &bar.AddComponent<UISlider>();
     parts.progress->SetSize({420, 12});
     parts.progress->SetFillColor(GOLD);
     parts.progress->SetColor({1, 1, 1, 0.15f});
     parts.progress->SetRaycastTarget(false);
-    parts.status = &AddText(advert, "AdvertStatus", {0, 360}, "", 24, DIM);
+    parts.status = &AddText(advert, "AdvertStatus", {0, 366}, "", 24, DIM);
     parts.status->SetSize({480, 30});
 
     Platform::GameObject& banner = AddObject(canvas, "TestBanner", {270, 960 - BANNER_HEIGHT * 0.5f});
@@ -132,9 +134,8 @@ void UITestAdvert::Refresh() {
     const float remaining = _network.Remaining();
     const int seconds = static_cast<int>(std::ceil(remaining));
     const float duration = _network.Settings().advertDuration;
-    if (_parts.kind)
-        _parts.kind->SetText(
-            fmt::format("{} advert  |  {}", rewarded ? "Rewarded" : "Interstitial", showing->adUnitId));
+    if (_parts.kind) _parts.kind->SetText(rewarded ? "Rewarded advert" : "Interstitial advert");
+    if (_parts.unit) _parts.unit->SetText("ad unit " + showing->adUnitId);
     if (_parts.progress) _parts.progress->SetValue(duration > 0 ? 1.0f - remaining / duration : 1.0f);
     if (_parts.closeButton) {
         Platform::GameObject& close = _parts.closeButton->GetGameObject();

@@ -31,6 +31,7 @@ public:
         UIButton* bannerButton = nullptr;
         UIImage* bannerBack = nullptr;
         UIText* kind = nullptr;
+        UIText* unit = nullptr;
         UIText* status = nullptr;
         UISlider* progress = nullptr;
     };

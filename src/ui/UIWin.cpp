@@ -11,6 +11,7 @@
 #include "progression/MetaController.h"
 #include "progression/currency/CurrencyManager.h"
 #include "services/ads/Advertisement.h"
+#include "services/rate/RateUs.h"
 #include "ui/DigitUIElementAnimation.h"
 #include "ui/UIAdvertWait.h"
 #include "ui/UIElementAnimation.h"
@@ -44,6 +45,7 @@ void UIWin::Inject(Platform::Container& container) {
     _metaController = container.Require<MetaController>(ClassName());
     _gameplayController = container.Require<GameplayController>(ClassName());
     _fillbox = container.Resolve<IFillboxState>();
+    _rateUs = container.Resolve<Tessel::Rate::RateUs>();
 }
 
 void UIWin::Awake() {
@@ -177,6 +179,8 @@ void UIWin::OnClaimClick() {
 void UIWin::Finish(float amount, bool openFillbox) {
     if (_gameplayController) _gameplayController->SendAnalytic(static_cast<int>(amount));
     Raise(openFillbox ? "OpenFillbox" : "ToMenu");
+    // The reward box's screen offers the prompt when it closes; without the box, the menu does.
+    if (!openFillbox && _rateUs) _rateUs->TryRequest(RATE_PLACEMENT);
 }
 
 void UIWin::Raise(const char* eventString) {

@@ -28,12 +28,16 @@ namespace Tessel::Currency {
 class Currency;
 class CurrencyManager;
 }
+namespace Tessel::Rate {
+class RateUs;
+}
 
 class UIWin : public Platform::Component {
 public:
     static constexpr const char* SOFT_ID = "Soft";
     static constexpr const char* MULTIPLY_PLACEMENT = "multiply_soft_on_win";
     static constexpr const char* CONTINUE_PLACEMENT = "win_continue_click";
+    static constexpr const char* RATE_PLACEMENT = "win_not_rated";
     static constexpr int REWARD_MULTIPLIER = 3;
 
     // The screen's pieces, wired by whoever lays it out. The buttons themselves
@@ -89,6 +93,7 @@ private:
     MetaController* _metaController = nullptr;
     GameplayController* _gameplayController = nullptr;
     IFillboxState* _fillbox = nullptr;
+    Tessel::Rate::RateUs* _rateUs = nullptr;
     Tessel::Currency::Currency* _soft = nullptr;
 
     std::string _claimText;

@@ -32,6 +32,7 @@
 #include "progression/currency/CurrencyManager.h"
 #include "services/ReadJsonLines.h"
 #include "services/analytics/Analytic.h"
+#include "services/rate/RateUs.h"
 #include "ui/UIPause.h"
 #include "services/ads/PrivacyConsent.h"
 #include "ui/toolkit/UIButton.h"
@@ -252,4 +253,20 @@ TEST_F(GameCompositionTest, ThePauseControlAndTheBackKeyPauseTheBattleAndLeaveBr
     EXPECT_TRUE(_parts.playButton->IsWaiting());
     Run(0.3f);
     EXPECT_FALSE(_parts.playButton->IsWaiting()) << "no interstitial is due on the second level";
+}
+
+TEST_F(GameCompositionTest, AWinClaimedOnceEnoughBattlesEndedOffersTheRatePrompt) {
+    auto* rate = Resolve<Tessel::Rate::RateUs>();
+    ASSERT_NE(rate, nullptr);
+    rate->HandleConstraint(Tessel::Rate::RateUs::GAME_ENDED, 2);  // the shipped prompt waits for three
+    ASSERT_TRUE(StartBattle());
+    Resolve<EventUIDispatcher>()->Raise("Win");
+    Run(1.0f);
+    ASSERT_TRUE(_parts.win.view->IsVisible());
+    EXPECT_FALSE(_parts.services.rate.view->IsVisible());
+    ASSERT_TRUE(_parts.win.noThanksButton->Click());
+    Run(0.5f);
+    EXPECT_EQ(_parts.flow->ActiveNode(), "Menu");
+    EXPECT_TRUE(rate->IsOpen());
+    EXPECT_TRUE(_parts.services.rate.view->IsVisible());
 }
