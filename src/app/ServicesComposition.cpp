@@ -113,6 +113,7 @@ StarterSettings ParseStarters(const nlohmann::json& json, const std::string& fil
                               std::vector<std::string>& problems) {
     StarterSettings settings;
     Platform::ContentReader content(file, problems);
+    if (!ServiceSettingsReader::IsSettingsObject(json, content)) return settings;
     ServiceSettingsReader root(json, content);
     if (const nlohmann::json* attribution = root.Object("attribution")) {
         ServiceSettingsReader reader(*attribution, content, "attribution.");

@@ -6,6 +6,12 @@ std::string ServiceSettingsReader::Expect(const std::string& expected) {
     return fmt::format("must be {}; the default is kept", expected);
 }
 
+bool ServiceSettingsReader::IsSettingsObject(const nlohmann::json& json, Platform::ContentReader& content) {
+    if (json.is_object()) return true;
+    content.Problem("(file)", "the settings must be a JSON object; defaults are used");
+    return false;
+}
+
 void ServiceSettingsReader::Bad(const char* key, const std::string& expected) {
     _content.Problem(Field(key), Expect(expected));
 }

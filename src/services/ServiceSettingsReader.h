@@ -14,6 +14,9 @@
 
 class ServiceSettingsReader {
 public:
+    // Whether a whole settings file is an object; reported as "(file)" when not, so the defaults are used.
+    static bool IsSettingsObject(const nlohmann::json& json, Platform::ContentReader& content);
+
     ServiceSettingsReader(const nlohmann::json& json, Platform::ContentReader& content,
                           std::string prefix = "")
         : _json(json), _content(content), _prefix(std::move(prefix)) {}

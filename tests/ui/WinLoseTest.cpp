@@ -72,6 +72,8 @@ struct RewardedCase {
     const char* watchResult;  // the "video_ads_watch" result, or "" when none is sent
 };
 
+void PrintTo(const RewardedCase& c, std::ostream* os) { *os << c.name; }
+
 class WinRewardedTest : public WinScreenTest, public ::testing::WithParamInterface<RewardedCase> {};
 
 TEST_P(WinRewardedTest, TriplesOnlyAfterAWatchedAdvertAndPaysOnce) {
@@ -204,6 +206,8 @@ struct SaveCase {
     const char* name;
     Settings adapter;
 };
+
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 
 class LoseSaveTest : public LoseScreenTest, public ::testing::WithParamInterface<SaveCase> {};
 

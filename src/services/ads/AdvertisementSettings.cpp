@@ -45,10 +45,7 @@ AdvertisementSettings AdvertisementSettings::FromJson(const nlohmann::json& json
                                                       std::vector<std::string>& problems) {
     AdvertisementSettings settings;
     Platform::ContentReader content(file, problems);
-    if (!json.is_object()) {
-        content.Problem("(file)", "the settings must be a JSON object; defaults are used");
-        return settings;
-    }
+    if (!ServiceSettingsReader::IsSettingsObject(json, content)) return settings;
     ServiceSettingsReader root(json, content);
     root.Int("start_showing_after_level", settings.startShowingAfterLevel, 0);
     root.Int("show_after_clicks", settings.showAfterClicks, 0);

@@ -14,10 +14,7 @@ RateSettings RateSettings::FromJson(const nlohmann::json& json, const std::strin
                                     std::vector<std::string>& problems) {
     RateSettings settings;
     Platform::ContentReader content(file, problems);
-    if (!json.is_object()) {
-        content.Problem("(file)", "the settings must be a JSON object; defaults are used");
-        return settings;
-    }
+    if (!ServiceSettingsReader::IsSettingsObject(json, content)) return settings;
     ServiceSettingsReader reader(json, content);
     reader.Int("cooldown_between_showings_in_days", settings.cooldownBetweenShowingsInDays, 0, 3650);
     reader.Bool("show_again_after_application_update", settings.showAgainAfterApplicationUpdate);

@@ -45,10 +45,7 @@ StoreSettings StoreSettings::FromJson(const nlohmann::json& json, const std::str
                                       std::vector<std::string>& problems) {
     StoreSettings settings;
     Platform::ContentReader content(file, problems);
-    if (!json.is_object()) {
-        content.Problem("(file)", "the settings must be a JSON object; defaults are used");
-        return settings;
-    }
+    if (!ServiceSettingsReader::IsSettingsObject(json, content)) return settings;
     ServiceSettingsReader reader(json, content);
     reader.Named("platform", settings.platform, &Platform::ParseRuntimePlatform,
                  "one of \"Android\", \"IPhonePlayer\", \"Desktop\"");
