@@ -1,6 +1,5 @@
 #include "services/rate/RateUs.h"
 
-#include <fmt/chrono.h>
 #include <fmt/format.h>
 
 #include <chrono>
@@ -21,8 +20,17 @@ using Tessel::Extensions::PrefsExtensions;
 namespace Tessel::Rate {
 namespace {
 
+// Calendar text of a date; works for the whole range a date can hold (year 1 included),
+// which a nanosecond clock cannot.
 std::string Describe(DateTime date) {
-    return fmt::format("{:%Y-%m-%d %H:%M:%S}", std::chrono::floor<std::chrono::seconds>(date.ToSystemTime()));
+    using namespace std::chrono;
+    const DateTime::SystemTime instant = date.ToSystemTime();
+    const auto day = floor<days>(instant);
+    const year_month_day calendar{day};
+    const hh_mm_ss<seconds> time{floor<seconds>(instant - day)};
+    return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", static_cast<int>(calendar.year()),
+                       static_cast<unsigned>(calendar.month()), static_cast<unsigned>(calendar.day()),
+                       time.hours().count(), time.minutes().count(), time.seconds().count());
 }
 
 }  // namespace
