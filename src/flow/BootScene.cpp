@@ -1,10 +1,10 @@
 #include "flow/BootScene.h"
 
 #include "flow/GameLoader.h"
+#include "platform/AppInfo.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
-#include "platform/Version.h"
 #include "ui/toolkit/UICanvas.h"
 #include "ui/toolkit/UIImage.h"
 #include "ui/toolkit/UISlider.h"
@@ -50,7 +50,7 @@ void Build(Platform::Scene& scene) {
     settings.loadingScreen = {&view};
     settings.bar = &bar;
     settings.versionText = &version;
-    settings.version = Platform::APP_VERSION;
+    settings.version = engine.Service<Platform::AppInfo>().Version();
     settings.loadOnStart = true;
     root.AddComponent<GameLoader>(settings);
 }

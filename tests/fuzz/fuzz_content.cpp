@@ -16,6 +16,8 @@
 #include "progression/MetaConfig.h"
 #include "progression/currency/CurrencyContent.h"
 #include "services/ads/AdvertisementSettings.h"
+#include "services/rate/RateSettings.h"
+#include "services/settings/StoreSettings.h"
 #include "skins/SkinCatalogueAsset.h"
 #include "ui/toolkit/UIScreenFlow.h"
 
@@ -74,8 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Tessel::Currency::ParseCurrencies(root, "economy/currencies.json", problems);
     Tessel::Currency::ParseEconomy(root, "economy/economy.json", problems);
     Tessel::Bot::PresetCatalogue::FromJson(root, "bots/presets.json", root, "bots/ladder.json", problems);
-    bool ok = false;
-    Tessel::Advertisement::AdvertisementSettings::FromJson(root, "services/ads.json", ok);
+    Tessel::Advertisement::AdvertisementSettings::FromJson(root, "services/ads.json", problems);
+    Tessel::Rate::RateSettings::FromJson(root, "services/rate.json", problems);
+    StoreSettings::FromJson(root, "services/store.json", problems);
     UIScreenFlow::CheckGraph(root, problem);
     for (const std::string& line : problems)
         Fuzz::Check(line.size() <= Fuzz::MAX_LOG_LINE && line.find('\n') == std::string::npos,
