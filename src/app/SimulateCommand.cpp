@@ -150,6 +150,15 @@ std::string CheckAgainstContent(const SimulateOptions& options) {
 
 BattleOutcome RunBattle(const SimulateOptions& options) {
     BattleOutcome outcome;
+    // The command line checks these; callers in code get the same limits (a tiny
+    // step overflows the frame counts, thousands of workers fail at shutdown).
+    if (!(options.dt >= MIN_STEP_SECONDS * (1 - 1e-6) && options.dt <= MAX_STEP_SECONDS * (1 + 1e-6)) ||
+        options.workers < 0 || options.workers > MAX_WORKERS_OPTION || options.frames < 0 ||
+        options.frames > MAX_FRAMES_OPTION) {
+        outcome.error = fmt::format("step {} s, {} workers or {} frames is outside what a battle can run", options.dt,
+                                    options.workers, options.frames);
+        return outcome;
+    }
     // A preferences folder of its own, so the player's store is never touched.
     const ScratchPrefsDir prefs;
     if (!prefs.IsReady()) {
