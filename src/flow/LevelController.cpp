@@ -8,7 +8,7 @@
 #include "battlefield/IBattleState.h"
 #include "flow/EventUIDispatcher.h"
 #include "flow/GameplayController.h"
-#include "flow/IFillboxTarget.h"
+#include "progression/IFillboxTarget.h"
 #include "flow/Level.h"
 #include "flow/LevelBuilder.h"
 #include "flow/LevelContent.h"

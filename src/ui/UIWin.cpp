@@ -14,7 +14,7 @@
 #include "ui/DigitUIElementAnimation.h"
 #include "ui/UIElementAnimation.h"
 #include "ui/UIUpgradeNumberFormat.h"
-#include "ui/UIWinFillboxState.h"
+#include "progression/IFillboxState.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIText.h"
 #include "ui/toolkit/UIView.h"

@@ -18,6 +18,7 @@
 #include "flow/StopType.h"
 #include "platform/Engine.h"
 #include "platform/Event.h"
+#include "platform/WallClock.h"
 #include "services/analytics/IAnalytics.h"
 
 class Building;
@@ -70,6 +71,12 @@ public:
     void Shutdown();
 
     Platform::Engine& GetEngine() { return *_engine; }
+    // The calendar the game reads (time away); it survives restarts, so a test can
+    // close the game, move it on and start again.
+    Platform::ManualWallClock& WallClock() { return _wallClock; }
+    // Closes the game as the window does: the app is paused (everything stores
+    // what it must), then shut down.
+    void Close();
     Platform::Preferences& Prefs();
     GameplayController& Controller();
     EventUIDispatcher& Dispatcher();
@@ -106,6 +113,7 @@ private:
     std::filesystem::path _root, _prefsDir, _contentDir;
     std::optional<std::string> _oldPrefsDir, _oldContentDir;
     RecordingAnalytics _analytics;
+    Platform::ManualWallClock _wallClock;
     std::unique_ptr<Platform::Engine> _engine;
     std::vector<std::string> _journal;
     std::vector<Platform::Subscription> _subscriptions;

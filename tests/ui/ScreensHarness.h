@@ -24,7 +24,7 @@
 #include "services/analytics/AppAnalytics.h"
 #include "ui/UILoseLayout.h"
 #include "ui/UIUpgradePanelLayout.h"
-#include "ui/UIWinFillboxState.h"
+#include "progression/IFillboxState.h"
 #include "ui/UIWinLayout.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UICanvas.h"
@@ -45,6 +45,11 @@ inline BattleTest::LevelFiles TwoStageLevels() {
     };
     return MakeLevelList({{"levels/plain.json", LevelJson("plain", {stage("0"), stage("1")})}});
 }
+
+// A reward box that never fills, for tests of what happens without it.
+struct NeverFullFillbox : IFillboxState {
+    bool IsFull() const override { return false; }
+};
 
 struct AdEvent {
     std::string name, adType, placement, result;

@@ -10,7 +10,7 @@
 #include "ui/ScreensHarness.h"
 #include "ui/UILose.h"
 #include "ui/UIWin.h"
-#include "ui/UIWinFillboxState.h"
+#include "progression/IFillboxState.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIText.h"
 
