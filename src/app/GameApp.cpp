@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,12 @@
 #include "flow/LevelInfo.h"
 #include "flow/MainScene.h"
 #include "flow/Stage.h"
+#include "extensions/DateTime.h"
+#include "extensions/PrefsExtensions.h"
+#include "progression/Fillbox.h"
+#include "progression/OfflineEarning.h"
+#include "services/settings/UIPrivacyView.h"
+#include "ui/UIMenuBarLayout.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Container.h"
@@ -37,6 +44,7 @@
 #include "platform/SdlAudio.h"
 #include "platform/SdlRenderer.h"
 #include "platform/TaskPool.h"
+#include "platform/WallClock.h"
 #include "platform/Touch.h"
 
 namespace App {
@@ -148,6 +156,27 @@ private:
     float _nextSend = 0.0f;
 };
 
+// Sets up the scratch save so that the screen `name` opens in a screenshot: a
+// full reward box, or a last launch three hours ago.
+void PrepareScreen(Platform::Engine& engine, const Platform::WallClock& clock, const std::string& name) {
+    auto& prefs = engine.Service<Platform::Preferences>();
+    if (name == "fillbox") prefs.SetFloat(Fillbox::FILLBOX_PREFS, 1.0f);
+    if (name == "offline")
+        Tessel::Extensions::PrefsExtensions::SetDateTime(
+            prefs, OfflineEarning::LAST_LAUNCH_KEY,
+            Tessel::Extensions::DateTime::FromSystemTime(clock.Now() - std::chrono::hours(3)));
+}
+
+// Opens the screen `name` from the menu, as its button does.
+void OpenScreen(Platform::Engine& engine, const std::string& name) {
+    auto* dispatcher = engine.GetContainer().Resolve<EventUIDispatcher>();
+    if (!dispatcher) return;
+    if (name == "store") dispatcher->Raise(UIMenuBarLayout::OPEN_STORE_EVENT);
+    if (name == "settings" || name == "privacy") dispatcher->Raise(UIMenuBarLayout::OPEN_SETTINGS_EVENT);
+    if (name == "privacy")
+        if (auto* privacy = UIPrivacyView::Instance()) privacy->OnOpenViewClicked();
+}
+
 // A preferences folder of its own, so screenshots neither read nor change the
 // player's saved game and always start from the same state.
 class TemporaryPrefsDir {
@@ -192,10 +221,14 @@ int RunScreenshot(const GameOptions& options) {
     Platform::HeadlessRenderer& renderer = *headless;
     engine->Service<Platform::RendererService>().SetBackend(std::move(headless));
     ApplyStartLevel(*engine, options.level);
+    // A fixed calendar, so time away reads the same in every run.
+    Platform::ManualWallClock wallClock;
+    engine->GetContainer().Bind<Platform::WallClock>(wallClock);
+    PrepareScreen(*engine, wallClock, options.open);
     RegisterScenes(engine->Scenes());
     engine->Scenes().LoadScene(MainScene::NAME);
 
-    const bool battle = options.frames > SCREENSHOT_MENU_FRAMES;
+    const bool battle = options.open.empty() && options.frames > SCREENSHOT_MENU_FRAMES;
     bool playPressed = false;
     ScriptedPlayer player(*engine);
     for (int frame = 0; frame < options.frames; ++frame) {
@@ -203,6 +236,7 @@ int RunScreenshot(const GameOptions& options) {
         engine->Tick(SCREENSHOT_STEP);
         renderer.EndFrame();
         if (battle && !playPressed && frame >= SCREENSHOT_MENU_FRAMES / 2) playPressed = PressPlay(*engine);
+        if (!options.open.empty() && frame == SCREENSHOT_MENU_FRAMES / 2) OpenScreen(*engine, options.open);
         if (BattleRunning(*engine)) player.Tick(engine->GetTime().GameTime());
     }
 

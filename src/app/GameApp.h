@@ -20,6 +20,9 @@ struct GameOptions {
     bool autoplay = false;
     // Prints p50/p99 frame times of the battle frames on exit.
     bool frameStats = false;
+    // A screenshot of a screen of the menu instead of the menu itself (SCREENS).
+    std::string open;
+    static constexpr const char* SCREENS[] = {"store", "settings", "privacy", "fillbox", "offline"};
 };
 
 // Returns the process exit code: 0 on a normal close, 1 when the window or a

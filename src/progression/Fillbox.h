@@ -42,6 +42,11 @@ public:
     void InitialProgressCheck();
 
     const RewardRule& Rule() const { return _rewardRule; }
+    // Replaces the rule of what the box gives (tests, tools).
+    void SetRule(RewardRule rule) {
+        _rewardRule = std::move(rule);
+        _ruleGiven = true;
+    }
 
     void Inject(Platform::Container& container) override;
 

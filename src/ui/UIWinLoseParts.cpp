@@ -4,6 +4,7 @@
 #include "platform/Transform.h"
 #include "ui/TweenUIElementAnimation.h"
 #include "ui/UIClickButton.h"
+#include "ui/UICurrencyUpdater.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIImage.h"
 #include "ui/toolkit/UIText.h"
@@ -26,6 +27,15 @@ UIImage& AddPanel(Platform::GameObject& parent, const std::string& name, glm::ve
     return image;
 }
 
+UIImage& AddImage(Platform::GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
+                  const std::string& sprite, glm::vec4 color) {
+    UIImage& image = AddObject(parent, name, position).AddComponent<UIImage>(sprite);
+    image.SetSize(size);
+    image.SetColor(color);
+    image.SetRaycastTarget(false);
+    return image;
+}
+
 UIText& AddText(Platform::GameObject& parent, const std::string& name, glm::vec2 position, const std::string& text,
                 float fontSize, glm::vec4 color, bool bold) {
     UIText& label = AddObject(parent, name, position).AddComponent<UIText>(text, fontSize);
@@ -35,6 +45,18 @@ UIText& AddText(Platform::GameObject& parent, const std::string& name, glm::vec2
     label.SetSize({fontSize * 0.6f * static_cast<float>(text.size() + 2), fontSize * 1.2f});
     return label;
 }
+
+UIText& AddWallet(Platform::GameObject& parent, const std::string& name, glm::vec2 position) {
+    Platform::GameObject& wallet = AddObject(parent, name, position);
+    AddPanel(wallet, name + "Back", {0, 0}, {190, 52}, {0, 0, 0, 0.35f}, 26).SetRaycastTarget(false);
+    AddImage(wallet, name + "Coin", {-66, 0}, {36, 36}, "coin");
+    UIText& amount = AddText(wallet, name + "Amount", {14, 0}, "0", 32, WHITE, true);
+    amount.SetSize({130, 40});
+    amount.GetGameObject().AddComponent<UICurrencyUpdater>("Soft", true);
+    return amount;
+}
+
+void OnClick(UIButton& button, std::function<void()> action) { button.Clicked().Subscribe(std::move(action)); }
 
 Button AddButton(Platform::GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
                  glm::vec4 color, const std::string& caption, float fontSize, bool appearance) {

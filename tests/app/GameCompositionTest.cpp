@@ -18,6 +18,7 @@
 #include "flow/LevelController.h"
 #include "flow/LevelInfo.h"
 #include "flow/MainScene.h"
+#include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/JobSystem.h"
@@ -28,6 +29,7 @@
 #include "platform/Scene.h"
 #include "platform/TaskPool.h"
 #include "platform/Touch.h"
+#include "platform/Transform.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIGraphic.h"
 #include "ui/toolkit/UIScreenFlow.h"
@@ -179,6 +181,49 @@ TEST_F(GameCompositionTest, TapBesideThePlayButtonKeepsTheMenu) {
     EXPECT_FALSE(Resolve<GameplayController>()->IsGameStarted());
     Tap(play);
     EXPECT_EQ(_parts.flow->ActiveNode(), "Countdown");
+}
+
+// Behind the menu the level fills the band between the title and the play button:
+// nothing of it runs under the title, the wallet or the cards.
+TEST_F(GameCompositionTest, TheMenuShowsTheLevelBetweenTheTitleAndThePlayButton) {
+    Run(1.5f);  // the framing has settled
+    const Platform::Camera* camera = _engine->Service<Platform::RendererService>().Get().GetCamera();
+    ASSERT_NE(camera, nullptr);
+    const float scale = camera->ViewportSize().y / 960.0f;
+    const float bandTop = GameComposition::MENU_LEVEL_TOP * 960.0f * scale;
+    const float bandBottom = GameComposition::MENU_LEVEL_BOTTOM * 960.0f * scale;
+    const float playTop = PlayButtonCenter().y - 56.0f * scale;
+    EXPECT_LE(bandBottom, playTop);
+    LevelInfo* level = Resolve<LevelController>()->CurrentLevel();
+    ASSERT_NE(level, nullptr);
+    for (const Building* building : level->Buildings()) {
+        const glm::vec3 at = camera->WorldToScreen(building->GetTransform().Position());
+        EXPECT_GT(at.y, bandTop) << building->GetGameObject().Name();
+        EXPECT_LT(at.y, bandBottom) << building->GetGameObject().Name();
+    }
+}
+
+TEST_F(GameCompositionTest, TheMenuReachesTheStoreTheRewardBoxAndTheSettings) {
+    const auto center = [](UIButton* button) {
+        return button->GetGameObject().GetComponent<UIGraphic>()->ScreenCenter();
+    };
+    const struct {
+        UIButton* open;
+        const char* node;
+        UIButton* close;
+    } screens[] = {{_parts.menuBar.storeButton, "Store", _parts.store.closeButton},
+                   {_parts.menuBar.settingsButton, "Settings", _parts.settings.closeButton},
+                   {_parts.menuBar.fillboxButton, "Fillbox", _parts.fillbox.continueButton}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.node);
+        Tap(center(screen.open));
+        Run(1.6f);
+        EXPECT_EQ(_parts.flow->ActiveNode(), screen.node);
+        EXPECT_FALSE(_parts.menuView->IsVisible());
+        Tap(center(screen.close));
+        Run(1.0f);
+        EXPECT_EQ(_parts.flow->ActiveNode(), "Menu");
+    }
 }
 
 TEST_F(GameCompositionTest, ShippedScreenFlowLoadsWithoutFallback) {

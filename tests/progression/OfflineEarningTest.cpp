@@ -11,7 +11,10 @@
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/WallClock.h"
+#include "progression/Fillbox.h"
 #include "progression/IPlayerProgress.h"
+#include "progression/IRewardBoxFlow.h"
+#include "progression/InitialFillboxChecker.h"
 #include "progression/MetaController.h"
 #include "progression/OfflineEarning.h"
 #include "progression/TempPrefsDir.h"
@@ -31,14 +34,22 @@ struct FirstLevel : IPlayerProgress {
     int AbsoluteLevelNum() const override { return 1; }
 };
 
+struct FakeFlow : IRewardBoxFlow {
+    Platform::Event<> stageWon;
+    std::vector<std::string> raised;
+    Platform::Event<>& StageWon() override { return stageWon; }
+    void RaiseUIEvent(const std::string& eventString) override { raised.push_back(eventString); }
+};
+
 // One run of the game's start: the store of a folder that outlives the run, the
 // balance (30 soft per hour at offline level 1, 40 at level 2) and a manual calendar.
 class OfflineRun {
 public:
-    OfflineRun(const TempPrefsDir& dir, Platform::ManualWallClock& clock, int offlineLevel = 1)
+    OfflineRun(const TempPrefsDir& dir, Platform::ManualWallClock& clock, int offlineLevel = 1, bool fullBox = false)
         : store(std::make_unique<Platform::Preferences>(dir.Path())) {
         Platform::Container& container = engine.GetContainer();
         container.Bind(*store);
+        container.Bind<IRewardBoxFlow>(flow);
         container.Bind<IPlayerProgress>(progress);
         container.Bind<Platform::WallClock>(clock);
         std::vector<std::unique_ptr<Currency>> list;
@@ -52,6 +63,13 @@ public:
         meta->SetPlayerOfflineLevel(offlineLevel);
         container.Bind(*meta);
         earning = &engine.CreateGameObject("OfflineEarning").AddComponent<OfflineEarning>();
+        container.Bind(*earning);
+        if (fullBox) {
+            Fillbox& box = engine.CreateGameObject("Fillbox").AddComponent<Fillbox>(RewardRule{});
+            box.SetProgress(1.0f);
+            container.Bind(box);
+            engine.CreateGameObject("Checker").AddComponent<InitialFillboxChecker>();
+        }
         checks.emplace_back(earning->InitialCheckPassed(), [this](bool showing) { passed.push_back(showing); });
         engine.Run(1, 1.0f / 60.0f);  // the check runs in the first frame
     }
@@ -59,6 +77,7 @@ public:
 
     Platform::Engine engine;
     std::unique_ptr<Platform::Preferences> store;
+    FakeFlow flow;
     FirstLevel progress;
     MetaController* meta = nullptr;
     OfflineEarning* earning = nullptr;
@@ -144,6 +163,19 @@ TEST(OfflineEarning, TheSameTimeAwayIsNeverPaidTwice) {
     }
     OfflineRun again(dir, clock);
     EXPECT_FALSE(again.earning->IsRewarded());
+}
+
+TEST(OfflineEarning, AFullBoxOpensAtStartUnlessTheOfferShows) {
+    TempPrefsDir dir;
+    Platform::ManualWallClock clock;
+    {
+        OfflineRun quick(dir, clock, 1, true);
+        EXPECT_EQ(quick.flow.raised, std::vector<std::string>{"OpenFillbox"});
+    }
+    clock.Advance(3h);
+    OfflineRun away(dir, clock, 1, true);
+    EXPECT_TRUE(away.earning->IsRewarded());
+    EXPECT_TRUE(away.flow.raised.empty()) << "the box waits while the welcome-back offer shows";
 }
 
 TEST(OfflineEarning, PausingStoresTheMomentAndWritesTheStore) {

@@ -23,7 +23,7 @@ bool StartsWith(const std::string& text, const char* prefix) { return text.rfind
 void UIPrivacyView::Awake() {
     Singleton::Awake();
     if (IsDestroying()) return;
-    _view = GetComponent<UIView>();
+    if (!_view) _view = GetComponent<UIView>();
     SetShown(_backButton, false);
     LoadAddresses();
 }

@@ -37,11 +37,25 @@ void UISettings::SetToggles(UISettingToggle* sound, UISettingToggle* music, UISe
     _vibroSettings = vibro;
 }
 
+void UISettings::SetVersionText(UIText* text) {
+    _versionText = text;
+    if (_versionText && !_versionLabel.empty()) _versionText->SetText(_versionLabel);
+}
+
+void UISettings::SetAppVersion(std::string version) {
+    _appVersion = std::move(version);
+    if (IsAwake()) WriteVersion();
+}
+
+void UISettings::WriteVersion() {
+    _versionLabel = _versionPrefix + _appVersion;
+    if (_versionText) _versionText->SetText(_versionLabel);
+}
+
 void UISettings::Awake() {
     Singleton::Awake();
     if (IsDestroying()) return;
-    _versionLabel = _versionPrefix + _appVersion;
-    if (_versionText) _versionText->SetText(_versionLabel);
+    WriteVersion();
 }
 
 void UISettings::OnEnable() {
@@ -104,6 +118,7 @@ void UISettings::OnPrivacyClicked() {
 }
 
 void UISettings::RequestUpdate() {
+    if (_rateUsButton) _rateUsButton->SetActive(_rateUs && _rateUs->CanShow());
     SetSound(IsSoundEnabled());
     SetMusic(IsMusicEnabled());
     SetVibroToggle();

@@ -46,12 +46,14 @@ public:
     // Re-applies all three settings to the audio and the switches.
     void RequestUpdate();
 
-    // Scene set-up, before the component wakes; any part may be missing.
+    // Scene set-up; any part may be missing.
     void SetToggles(UISettingToggle* sound, UISettingToggle* music, UISettingToggle* vibro);
     void SetRateUsButton(Platform::GameObject* button) { _rateUsButton = button; }
-    void SetVersionText(UIText* text) { _versionText = text; }
+    // Either may come after the component woke (the screen is laid out later than
+    // the service): the label is then written at once.
+    void SetVersionText(UIText* text);
     void SetVersionPrefix(std::string prefix) { _versionPrefix = std::move(prefix); }
-    void SetAppVersion(std::string version) { _appVersion = std::move(version); }
+    void SetAppVersion(std::string version);
 
     const std::string& VersionLabel() const { return _versionLabel; }
 
@@ -67,6 +69,7 @@ private:
     void SetSound(bool toggle);
     void SetMusic(bool toggle);
     void SetVibroToggle();
+    void WriteVersion();
 
     UISettingToggle* _soundSetting = nullptr;
     UISettingToggle* _musicSetting = nullptr;
