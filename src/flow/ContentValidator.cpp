@@ -13,6 +13,7 @@
 #include "platform/AssetCatalogue.h"
 #include "platform/ContentReader.h"
 #include "progression/MetaConfig.h"
+#include "progression/RewardRule.h"
 #include "progression/currency/CurrencyContent.h"
 #include "skins/SkinCatalogueAsset.h"
 
@@ -133,6 +134,8 @@ void ContentValidator::ValidateProgression(std::vector<std::string>& problems) c
         Tessel::Currency::ParseCurrencies(*currencies, "economy/currencies.json", problems);
     if (std::optional<Json> economy = ReadJson(_root, "economy/economy.json", problems))
         Tessel::Currency::ParseEconomy(*economy, "economy/economy.json", problems);
+    if (std::optional<Json> rewards = ReadJson(_root, RewardRule::REFERENCE, problems))
+        RewardRule::FromJson(*rewards, RewardRule::REFERENCE, problems);
 }
 
 void ContentValidator::ValidateBots(std::vector<std::string>& problems) const {

@@ -2,8 +2,8 @@
 // Checks every authored content file under a content root and the references
 // between them: the level list and each level it names (and any other level file
 // in levels/), the skin catalogue and its sprites, the balance curves, the
-// currencies and economy amounts, the bot presets and ladder, and the service
-// settings. Each problem reads "<file>: <field>: <problem>".
+// currencies and economy amounts, the reward box's rule, the bot presets and
+// ladder, and the service settings. Each problem reads "<file>: <field>: <problem>".
 #include <filesystem>
 #include <string>
 #include <vector>
