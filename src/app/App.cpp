@@ -24,7 +24,8 @@ void AddGameOptions(CLI::App& app, GameOptions& options) {
     app.add_flag("--autoplay", options.autoplay, "press play and let a scripted player command your side");
     app.add_flag("--frame-stats", options.frameStats, "print p50/p99 frame times of the battle frames on exit");
     app.add_option("--open", options.open, "with --screenshot: open this screen of the menu first")
-        ->check(CLI::IsMember(std::vector<std::string>(std::begin(GameOptions::SCREENS), std::end(GameOptions::SCREENS))));
+        ->check(CLI::IsMember(
+            std::vector<std::string>(std::begin(GameOptions::SCREENS), std::end(GameOptions::SCREENS))));
 }
 }  // namespace
 

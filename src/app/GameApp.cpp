@@ -16,6 +16,8 @@
 #include "app/GameComposition.h"
 #include "battlefield/Building.h"
 #include "battlefield/FighterGroupsSystem.h"
+#include "extensions/DateTime.h"
+#include "extensions/PrefsExtensions.h"
 #include "flow/BootScene.h"
 #include "flow/EventUIDispatcher.h"
 #include "flow/GameplayController.h"
@@ -23,12 +25,6 @@
 #include "flow/LevelInfo.h"
 #include "flow/MainScene.h"
 #include "flow/Stage.h"
-#include "extensions/DateTime.h"
-#include "extensions/PrefsExtensions.h"
-#include "progression/Fillbox.h"
-#include "progression/OfflineEarning.h"
-#include "services/settings/UIPrivacyView.h"
-#include "ui/UIMenuBarLayout.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Container.h"
@@ -44,8 +40,12 @@
 #include "platform/SdlAudio.h"
 #include "platform/SdlRenderer.h"
 #include "platform/TaskPool.h"
-#include "platform/WallClock.h"
 #include "platform/Touch.h"
+#include "platform/WallClock.h"
+#include "progression/Fillbox.h"
+#include "progression/OfflineEarning.h"
+#include "services/settings/UIPrivacyView.h"
+#include "ui/UIMenuBarLayout.h"
 
 namespace App {
 
@@ -175,6 +175,7 @@ void OpenScreen(Platform::Engine& engine, const std::string& name) {
     if (name == "settings" || name == "privacy") dispatcher->Raise(UIMenuBarLayout::OPEN_SETTINGS_EVENT);
     if (name == "privacy")
         if (auto* privacy = UIPrivacyView::Instance()) privacy->OnOpenViewClicked();
+    if (name == "win" || name == "lose") PressPlay(engine);
 }
 
 // A preferences folder of its own, so screenshots neither read nor change the
@@ -237,6 +238,10 @@ int RunScreenshot(const GameOptions& options) {
         renderer.EndFrame();
         if (battle && !playPressed && frame >= SCREENSHOT_MENU_FRAMES / 2) playPressed = PressPlay(*engine);
         if (!options.open.empty() && frame == SCREENSHOT_MENU_FRAMES / 2) OpenScreen(*engine, options.open);
+        // The finish screens of a battle that ends as soon as it began.
+        if ((options.open == "win" || options.open == "lose") && BattleRunning(*engine))
+            engine->GetContainer().Resolve<EventUIDispatcher>()->Raise(options.open == "win" ? "Win"
+                                                                                             : "Lose");
         if (BattleRunning(*engine)) player.Tick(engine->GetTime().GameTime());
     }
 

@@ -20,9 +20,11 @@ struct GameOptions {
     bool autoplay = false;
     // Prints p50/p99 frame times of the battle frames on exit.
     bool frameStats = false;
-    // A screenshot of a screen of the menu instead of the menu itself (SCREENS).
+    // A screenshot of a screen instead of the menu (SCREENS; "win" and "lose" end a
+    // battle as soon as it began).
     std::string open;
-    static constexpr const char* SCREENS[] = {"store", "settings", "privacy", "fillbox", "offline"};
+    static constexpr const char* SCREENS[] = {"store",   "settings", "privacy", "fillbox",
+                                              "offline", "win",      "lose"};
 };
 
 // Returns the process exit code: 0 on a normal close, 1 when the window or a

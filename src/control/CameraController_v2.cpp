@@ -54,7 +54,9 @@ void CameraController_v2::KillTweens() {
     tweens.Kill(this);
 }
 
-void CameraController_v2::OnLevelChanged(LevelInfo& level) { Apply(level.CurrentCameraSettings(), false, true, true); }
+void CameraController_v2::OnLevelChanged(LevelInfo& level) {
+    Apply(level.CurrentCameraSettings(), false, true, true);
+}
 
 void CameraController_v2::OnGameStarted() {
     LevelInfo* level = _levelController ? _levelController->CurrentLevel() : nullptr;
@@ -107,7 +109,8 @@ glm::vec3 CameraController_v2::BandPosition(const CameraSettings& settings, floa
     return position;
 }
 
-void CameraController_v2::Apply(const CameraSettings& settings, bool isInstant, bool isRelativeScale, bool inBand) {
+void CameraController_v2::Apply(const CameraSettings& settings, bool isInstant, bool isRelativeScale,
+                                bool inBand) {
     if (!_cam) return;
     KillTweens();
     _applied = settings;

@@ -1,10 +1,10 @@
 #include "progression/Fillbox.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-#include <fmt/format.h>
 
 #include "platform/AssetCatalogue.h"
 #include "platform/Container.h"
@@ -57,12 +57,13 @@ void Fillbox::CheckStoredProgress() {
     // The store never holds a non-finite float, so NaN says "not a float".
     const float stored = store.GetFloat(FILLBOX_PREFS, std::numeric_limits<float>::quiet_NaN());
     if (std::isnan(stored)) {
-        Platform::Log::Warning(ClassName(), fmt::format("Stored {} is not a number; the box starts empty", FILLBOX_PREFS));
+        Platform::Log::Warning(ClassName(),
+                               fmt::format("Stored {} is not a number; the box starts empty", FILLBOX_PREFS));
         store.SetFloat(FILLBOX_PREFS, 0.0f);
     } else if (stored < 0.0f || stored > 1.0f) {
         const float mended = std::clamp(stored, 0.0f, 1.0f);
-        Platform::Log::Warning(ClassName(),
-                               fmt::format("Stored {} of {} is outside 0..1; using {}", FILLBOX_PREFS, stored, mended));
+        Platform::Log::Warning(ClassName(), fmt::format("Stored {} of {} is outside 0..1; using {}",
+                                                        FILLBOX_PREFS, stored, mended));
         store.SetFloat(FILLBOX_PREFS, mended);
     }
 }
@@ -95,7 +96,8 @@ void Fillbox::UpdateProgress() {
 void Fillbox::OverrideFillTimesTarget(int times) {
     if (times < 1 || times > MAX_FILL_TIMES) {
         const int mended = std::clamp(times, 1, MAX_FILL_TIMES);
-        Platform::Log::Warning(ClassName(), fmt::format("{} wins per box cannot be; using {}", times, mended));
+        Platform::Log::Warning(ClassName(),
+                               fmt::format("{} wins per box cannot be; using {}", times, mended));
         times = mended;
     }
     _fillTimesToComplete = times;

@@ -11,7 +11,8 @@ void InitialFillboxChecker::Inject(Platform::Container& container) {
 
 void InitialFillboxChecker::OnEnable() {
     if (_checkPassed.Active() || !_offlineEarning) return;
-    _checkPassed.Reset(_offlineEarning->InitialCheckPassed(), [this](bool showing) { OnInitialCheckPassed(showing); });
+    _checkPassed.Reset(_offlineEarning->InitialCheckPassed(),
+                       [this](bool showing) { OnInitialCheckPassed(showing); });
 }
 
 void InitialFillboxChecker::OnInitialCheckPassed(bool earningShowing) {

@@ -1,9 +1,9 @@
 #include "progression/OfflineEarning.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "extensions/PrefsExtensions.h"
 #include "platform/Container.h"
@@ -35,9 +35,13 @@ DateTime OfflineEarning::Now() const {
     return DateTime::FromSystemTime(clock.Now(), DateTimeKind::Utc);
 }
 
-DateTime OfflineEarning::LastLaunch() { return PrefsExtensions::GetDateTime(Store(), LAST_LAUNCH_KEY, Now()); }
+DateTime OfflineEarning::LastLaunch() {
+    return PrefsExtensions::GetDateTime(Store(), LAST_LAUNCH_KEY, Now());
+}
 
-void OfflineEarning::SetLastLaunch(DateTime value) { PrefsExtensions::SetDateTime(Store(), LAST_LAUNCH_KEY, value); }
+void OfflineEarning::SetLastLaunch(DateTime value) {
+    PrefsExtensions::SetDateTime(Store(), LAST_LAUNCH_KEY, value);
+}
 
 void OfflineEarning::StoreNow() {
     SetLastLaunch(Now());
@@ -62,15 +66,16 @@ void OfflineEarning::InitialCheck() {
     const DateTime last = LastLaunch();
     Seconds away{0};
     if (stored && last.Ticks() == 0) {
-        Platform::Log::Warning(ClassName(), fmt::format("Stored {} is not a date; nothing is paid for the time away",
-                                                        LAST_LAUNCH_KEY));
+        Platform::Log::Warning(
+            ClassName(),
+            fmt::format("Stored {} is not a date; nothing is paid for the time away", LAST_LAUNCH_KEY));
     } else if (stored) {
         away = std::chrono::floor<Seconds>(now.ToSystemTime() - last.ToSystemTime());
         if (away.count() < 0) {
-            Platform::Log::Warning(ClassName(),
-                                   fmt::format("Stored {} lies {} s in the future (the clock was turned back); "
-                                               "nothing is paid for the time away",
-                                               LAST_LAUNCH_KEY, -away.count()));
+            Platform::Log::Warning(
+                ClassName(), fmt::format("Stored {} lies {} s in the future (the clock was turned back); "
+                                         "nothing is paid for the time away",
+                                         LAST_LAUNCH_KEY, -away.count()));
             away = Seconds{0};
         }
     }

@@ -22,8 +22,8 @@ RewardExtractor::Rewards RewardExtractor::Extract(const std::vector<std::optiona
         if (!rule || rule->Type != RuleType::Skin) continue;
         const std::vector<Tessel::SkinSystem::Skin*> skins = _skinSystem->GetSkins(rule->Filter);
         if (skins.empty()) continue;
-        rewards.push_back(
-            std::make_unique<SkinReward>(*Tessel::Extensions::RandomExtensions::RandomElement(Random(), skins)));
+        rewards.push_back(std::make_unique<SkinReward>(
+            *Tessel::Extensions::RandomExtensions::RandomElement(Random(), skins)));
     }
     return rewards;
 }

@@ -16,13 +16,14 @@ using Tessel::SkinSystem::Filter;
 
 Filter ReadFilter(Platform::ContentReader& reader, const Json& object, const std::string& path) {
     Filter filter;
-    filter.Availability = reader
-                              .Choice<Availability>(object, "availability", path + ".availability",
-                                                    {{"NoMatter", Availability::NoMatter},
-                                                     {"Available", Availability::Available},
-                                                     {"NotAvailable", Availability::NotAvailable}},
-                                                    "expected \"NoMatter\", \"Available\" or \"NotAvailable\"")
-                              .value_or(Availability::NoMatter);
+    filter.Availability =
+        reader
+            .Choice<Availability>(object, "availability", path + ".availability",
+                                  {{"NoMatter", Availability::NoMatter},
+                                   {"Available", Availability::Available},
+                                   {"NotAvailable", Availability::NotAvailable}},
+                                  "expected \"NoMatter\", \"Available\" or \"NotAvailable\"")
+            .value_or(Availability::NoMatter);
     if (const Json* groups = Platform::ContentReader::Find(object, "groups")) {
         if (!groups->is_array()) reader.Problem(path + ".groups", "expected an array of texts");
         for (std::size_t i = 0; groups->is_array() && i < groups->size(); ++i) {
@@ -32,8 +33,9 @@ Filter ReadFilter(Platform::ContentReader& reader, const Json& object, const std
                 reader.Problem(fmt::format("{}.groups[{}]", path, i), "expected a text; skipped");
         }
     }
-    filter.FilterByLevel = reader.Bool(object, "filterByLevel", path + ".filterByLevel", "expected true or false")
-                               .value_or(false);
+    filter.FilterByLevel =
+        reader.Bool(object, "filterByLevel", path + ".filterByLevel", "expected true or false")
+            .value_or(false);
     return filter;
 }
 
@@ -58,7 +60,8 @@ Rule ReadRule(Platform::ContentReader& reader, const Json& object, const std::st
     return rule;
 }
 
-std::vector<DropTable> ReadDropTables(Platform::ContentReader& reader, const Json& bundle, const std::string& path) {
+std::vector<DropTable> ReadDropTables(Platform::ContentReader& reader, const Json& bundle,
+                                      const std::string& path) {
     std::vector<DropTable> tables;
     const Json* entries = Platform::ContentReader::Find(bundle, "dropTables");
     if (!entries) return tables;
@@ -71,9 +74,9 @@ std::vector<DropTable> ReadDropTables(Platform::ContentReader& reader, const Jso
         const std::string entryPath = fmt::format("{}.dropTables[{}]", path, i);
         const Json& entry = (*entries)[i];
         DropTable table;
-        const std::optional<float> weight =
-            reader.Float(entry, "weight", entryPath + ".weight", "expected a number from 0 to 1000000; entry skipped",
-                         {0.0f, RewardRule::MAX_WEIGHT});
+        const std::optional<float> weight = reader.Float(entry, "weight", entryPath + ".weight",
+                                                         "expected a number from 0 to 1000000; entry skipped",
+                                                         {0.0f, RewardRule::MAX_WEIGHT});
         if (!weight && Platform::ContentReader::Find(entry, "weight")) continue;
         table.Weight = weight.value_or(1.0f);
         const Json* reward = Platform::ContentReader::Find(entry, "reward");
@@ -92,7 +95,8 @@ std::vector<DropTable> ReadDropTables(Platform::ContentReader& reader, const Jso
 
 }  // namespace
 
-std::optional<Rule> RewardRule::ExtractBundle(const std::vector<DropTable>& dropTables, Platform::Random& random) {
+std::optional<Rule> RewardRule::ExtractBundle(const std::vector<DropTable>& dropTables,
+                                              Platform::Random& random) {
     std::vector<float> weights;
     weights.reserve(dropTables.size());
     bool anyPositive = false;
@@ -113,7 +117,8 @@ std::vector<std::optional<Rule>> RewardRule::GenerateReward(Platform::Random& ra
     return rules;
 }
 
-RewardRule RewardRule::FromJson(const Json& root, const std::string& file, std::vector<std::string>& problems) {
+RewardRule RewardRule::FromJson(const Json& root, const std::string& file,
+                                std::vector<std::string>& problems) {
     Platform::ContentReader reader(file, problems);
     if (!root.is_object()) {
         reader.Problem("(root)", "expected an object with \"bundles\" and \"fallback\"");

@@ -7,11 +7,10 @@
 //   {"bundles": [{"dropTables": [{"weight": 3, "reward": {"type": "Skin",
 //        "filter": {"availability": "NotAvailable", "groups": ["color"], "filterByLevel": true}}}]}],
 //    "fallback": {"type": "Skin", "filter": {"availability": "NotAvailable"}}}
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "skins/Filter.h"
 
@@ -51,14 +50,16 @@ public:
     std::vector<std::optional<Rule>> GenerateReward(Platform::Random& random) const;
     std::vector<std::optional<Rule>> GetFallback() const { return {_fallback}; }
     // A rule drawn by weight; none for an empty table or one without a positive weight.
-    static std::optional<Rule> ExtractBundle(const std::vector<DropTable>& dropTables, Platform::Random& random);
+    static std::optional<Rule> ExtractBundle(const std::vector<DropTable>& dropTables,
+                                             Platform::Random& random);
 
     const std::vector<Bundle>& Bundles() const { return _bundles; }
     const Rule& Fallback() const { return _fallback; }
 
     // Reads the rule; every problem is added as "<file>: <field>: <problem>" and the
     // broken part is left out (a table whose weights are all zero is kept but gives nothing).
-    static RewardRule FromJson(const nlohmann::json& root, const std::string& file, std::vector<std::string>& problems);
+    static RewardRule FromJson(const nlohmann::json& root, const std::string& file,
+                               std::vector<std::string>& problems);
 
 private:
     std::vector<Bundle> _bundles;

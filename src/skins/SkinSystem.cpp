@@ -72,9 +72,10 @@ void SkinSystem::Load() {
         if (_skinsDict.contains(id))
             known.push_back(id);
         else
-            Platform::Log::Warning(COMPONENT, fmt::format("Stored {} names skin '{}', which the catalogue no longer "
-                                                          "has; its kind wears the default",
-                                                          CURRENT_SKIN_PREFS, id));
+            Platform::Log::Warning(COMPONENT,
+                                   fmt::format("Stored {} names skin '{}', which the catalogue no longer "
+                                               "has; its kind wears the default",
+                                               CURRENT_SKIN_PREFS, id));
     }
     if (!stored.empty() && known.size() == stored.size() && stored.size() == _asset->SkinByDefault.size()) {
         for (const auto& id : stored) SelectSkin(*_skinsDict.at(id));
@@ -84,8 +85,9 @@ void SkinSystem::Load() {
         for (const auto& id : known) SelectSkin(*_skinsDict.at(id));
     } else {
         if (!stored.empty())
-            Platform::Log::Warning(COMPONENT, fmt::format("Stored {} does not hold one skin per kind; using the defaults",
-                                                          CURRENT_SKIN_PREFS));
+            Platform::Log::Warning(
+                COMPONENT, fmt::format("Stored {} does not hold one skin per kind; using the defaults",
+                                       CURRENT_SKIN_PREFS));
         SelectByDefault();
     }
     _loaded = true;

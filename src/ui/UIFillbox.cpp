@@ -1,8 +1,8 @@
 #include "ui/UIFillbox.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "platform/Container.h"
 #include "platform/GameObject.h"
@@ -16,7 +16,8 @@ void UIFillbox::Inject(Platform::Container& container) { _fillbox = container.Re
 void UIFillbox::OnEnable() {
     if (!_subscribed && _fillbox) {
         _subscribed = true;
-        if (!_updateManually) _progressUpdated.Reset(_fillbox->ProgressUpdated(), [this] { UpdateProgress(); });
+        if (!_updateManually)
+            _progressUpdated.Reset(_fillbox->ProgressUpdated(), [this] { UpdateProgress(); });
         _targetChanged.Reset(_fillbox->TargetProgressChanged(), [this] { OnTargetProgressChanged(); });
     }
     // The menu's widget shows the box as it is whenever it comes back.
@@ -31,7 +32,8 @@ void UIFillbox::OnDestroy() {
 void UIFillbox::Initialize() {
     UpdateProgress();
     if (_parts.text && _fillbox)
-        _parts.text->SetText(fmt::format("{}%", static_cast<int>(std::nearbyint(_fillbox->Progress() * 100.0f))));
+        _parts.text->SetText(
+            fmt::format("{}%", static_cast<int>(std::nearbyint(_fillbox->Progress() * 100.0f))));
 }
 
 void UIFillbox::UpdateProgress() {

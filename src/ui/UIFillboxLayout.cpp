@@ -9,12 +9,12 @@
 #include "ui/DividerHolderFiller.h"
 #include "ui/RecieveFillboxButton.h"
 #include "ui/SimpleNotifierPendulum.h"
+#include "ui/TweenUIElementAnimation.h"
 #include "ui/UIFillbox.h"
 #include "ui/UIFillboxView.h"
 #include "ui/UIStarsAnimation.h"
 #include "ui/UIStoreElement.h"
 #include "ui/UIStoreElementLayout.h"
-#include "ui/TweenUIElementAnimation.h"
 #include "ui/UIWinLoseParts.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIImage.h"
@@ -32,7 +32,8 @@ constexpr glm::vec4 LIT{1.0f, 0.78f, 0.22f, 1.0f};
 
 UIFillbox::Row BuildRow(Platform::GameObject& parent, int segments) {
     Platform::GameObject& divider = AddObject(parent, "Divider" + std::to_string(segments), {0, 0});
-    const float width = (ROW_WIDTH - SEGMENT_GAP * static_cast<float>(segments - 1)) / static_cast<float>(segments);
+    const float width =
+        (ROW_WIDTH - SEGMENT_GAP * static_cast<float>(segments - 1)) / static_cast<float>(segments);
     std::vector<UIImage*> fillers;
     for (int i = 0; i < segments; ++i) {
         const float x = -ROW_WIDTH * 0.5f + width * 0.5f + static_cast<float>(i) * (width + SEGMENT_GAP);
@@ -49,9 +50,11 @@ UIFillbox::Row BuildRow(Platform::GameObject& parent, int segments) {
 
 }  // namespace
 
-UIFillboxLayout::Widget UIFillboxLayout::BuildWidget(Platform::GameObject& parent, glm::vec2 position, bool opensBox) {
+UIFillboxLayout::Widget UIFillboxLayout::BuildWidget(Platform::GameObject& parent, glm::vec2 position,
+                                                     bool opensBox) {
     Widget widget;
-    Button back = AddButton(parent, "FillboxWidget", position, {236, 70}, {0.0f, 0.0f, 0.0f, 0.4f}, "", 0, false);
+    Button back =
+        AddButton(parent, "FillboxWidget", position, {236, 70}, {0.0f, 0.0f, 0.0f, 0.4f}, "", 0, false);
     back.image->SetCornerRadius(22.0f);
     if (opensBox) {
         back.object->AddComponent<RecieveFillboxButton>();
@@ -65,7 +68,8 @@ UIFillboxLayout::Widget UIFillboxLayout::BuildWidget(Platform::GameObject& paren
 
     UIFillbox::Parts parts;
     Platform::GameObject& rows = AddObject(root, "FillboxRows", {30, -12});
-    for (int segments = 1; segments <= MAX_SEGMENTS; ++segments) parts.rows.push_back(BuildRow(rows, segments));
+    for (int segments = 1; segments <= MAX_SEGMENTS; ++segments)
+        parts.rows.push_back(BuildRow(rows, segments));
     parts.text = &AddText(root, "FillboxPercent", {30, 14}, "0%", 20, SOFT_TEXT, true);
     if (opensBox) {
         // Full: the row gives way to a wobbling call to open the box.
@@ -79,7 +83,8 @@ UIFillboxLayout::Widget UIFillboxLayout::BuildWidget(Platform::GameObject& paren
     return widget;
 }
 
-UIFillboxLayout UIFillboxLayout::Build(Platform::GameObject& parent, glm::vec2 center, UIRewardExtraction* extraction) {
+UIFillboxLayout UIFillboxLayout::Build(Platform::GameObject& parent, glm::vec2 center,
+                                       UIRewardExtraction* extraction) {
     UIFillboxLayout layout;
     Platform::GameObject& root = AddObject(parent, VIEW_NAME, center);
     layout.view = &root.AddComponent<UIView>(UIViewAnimation::FadeScale, 0.25f);
@@ -91,15 +96,20 @@ UIFillboxLayout UIFillboxLayout::Build(Platform::GameObject& parent, glm::vec2 c
     parts.uiFillbox = BuildWidget(root, {0, -215}, false).fillbox;
     const float stars[][3] = {{-150, -110, 0.0f}, {150, -60, 0.4f}, {-120, 40, 0.8f}, {135, 60, 1.2f}};
     for (const auto& star : stars) {
-        UIImage& image = AddImage(root, "FillboxStar", {star[0], star[1]}, {46, 46}, "star", {1, 0.9f, 0.5f, 1});
+        UIImage& image =
+            AddImage(root, "FillboxStar", {star[0], star[1]}, {46, 46}, "star", {1, 0.9f, 0.5f, 1});
         image.GetGameObject().AddComponent<UIStarsAnimation>(star[2]);
     }
     parts.giftImage = &AddImage(root, "FillboxGift", {0, -40}, {210, 210}, "gift");
     Platform::GameObject& holder = AddObject(root, "FillboxSkin", {0, -40});
     holder.GetTransform().SetLocalScale(glm::vec3(1.4f));
     parts.storeElementHolder = &holder;
-    parts.storeElement = [](Platform::GameObject& into) -> UIStoreElement& { return UIStoreElementLayout::Build(into); };
+    parts.storeElement = [](Platform::GameObject& into) -> UIStoreElement& {
+        return UIStoreElementLayout::Build(into);
+    };
     parts.tileSpacing = 130.0f;
+    parts.wonText = &AddText(root, "FillboxWon", {0, 60}, "", 26, GOLD, true);
+    parts.wonText->SetSize({440, 32});
     Platform::GameObject& nothing = AddObject(root, "FillboxNothing", {0, -40});
     AddText(nothing, "FillboxNothingTitle", {0, -20}, "Every skin is yours!", 34, WHITE, true);
     AddText(nothing, "FillboxNothingHint", {0, 26}, "New ones come with new levels", 24, SOFT_TEXT);

@@ -35,5 +35,6 @@ struct UIFillboxLayout {
     // The menu's widget opens the box when tapped; the screen's one only shows it.
     static Widget BuildWidget(Platform::GameObject& parent, glm::vec2 position, bool opensBox);
 
-    static UIFillboxLayout Build(Platform::GameObject& parent, glm::vec2 center, UIRewardExtraction* extraction);
+    static UIFillboxLayout Build(Platform::GameObject& parent, glm::vec2 center,
+                                 UIRewardExtraction* extraction);
 };

@@ -27,6 +27,7 @@
 #include "ui/UIStoreElement.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIImage.h"
+#include "ui/toolkit/UIText.h"
 #include "ui/toolkit/UIView.h"
 
 namespace {
@@ -97,6 +98,7 @@ void UIFillboxView::Setup() {
     _leaving = false;
     _isThereContent = _skinSystem && _skinSystem->IsNewContentAvailable();
     SetShown(_parts.noElementsText, false);
+    if (_parts.wonText) _parts.wonText->SetText("");
     if (_parts.giftImage) {
         _parts.giftImage->GetGameObject().SetActive(true);
         _parts.giftImage->SetAlpha(1.0f);
@@ -113,7 +115,8 @@ void UIFillboxView::Setup() {
     _elements.clear();
     if (_fillbox && _parts.uiFillbox) {
         const float progress = _fillbox->Progress();
-        _parts.uiFillbox->SetRawProgress(progress - progress / static_cast<float>(_fillbox->FillTimesToComplete()));
+        _parts.uiFillbox->SetRawProgress(progress -
+                                         progress / static_cast<float>(_fillbox->FillTimesToComplete()));
         _parts.uiFillbox->UpdateProgress();
     }
     _fillboxWasFull = _fillbox && _fillbox->IsFull();
@@ -162,11 +165,13 @@ void UIFillboxView::Reveal() {
     // Several tiles stand side by side.
     const float first = -0.5f * _parts.tileSpacing * static_cast<float>(_elements.size() - 1);
     for (std::size_t i = 0; i < _elements.size(); ++i)
-        _elements[i]->GetTransform().SetLocalPosition({first + _parts.tileSpacing * static_cast<float>(i), 0, 0});
+        _elements[i]->GetTransform().SetLocalPosition(
+            {first + _parts.tileSpacing * static_cast<float>(i), 0, 0});
     if (UIImage* gift = _parts.giftImage) {
         GetEngine()
             .Service<Platform::TweenManager>()
-            .Fade([gift] { return gift->Color(); }, [gift](glm::vec4 c) { gift->SetColor(c); }, 0.0f, GIFT_FADE)
+            .Fade([gift] { return gift->Color(); }, [gift](glm::vec4 c) { gift->SetColor(c); }, 0.0f,
+                  GIFT_FADE)
             .SetTag(this)
             .SetLink(*this);
     }
@@ -177,6 +182,12 @@ void UIFillboxView::Reveal() {
         skin->SetAvailable(true);
     }
     _revealed = true;
+    if (_parts.wonText) {
+        std::string names;
+        for (const TesselSkin* skin : _won)
+            names += (names.empty() ? "" : ", ") + UIStoreElement::Title(*skin);
+        _parts.wonText->SetText(names);
+    }
     if (_parts.storeElementHolder) _parts.storeElementHolder->SetActive(true);
     Run(_parts.receiveButton);
     Run(_parts.noThanksButton);

@@ -25,6 +25,7 @@ class UIFillbox;
 class UIImage;
 class UIRewardExtraction;
 class UIStoreElement;
+class UIText;
 class UIView;
 
 namespace Platform {
@@ -55,6 +56,7 @@ public:
         Platform::GameObject* storeElementHolder = nullptr;
         Platform::GameObject* noElementsText = nullptr;
         UIImage* giftImage = nullptr;
+        UIText* wonText = nullptr;  // names what was won
         UIElementAnimation* continueButton = nullptr;
         UIElementAnimation* receiveButton = nullptr;
         UIElementAnimation* noThanksButton = nullptr;

@@ -1,8 +1,8 @@
 #include "ui/UILoseLayout.h"
 
 #include "platform/GameObject.h"
-#include "ui/TweenUIElementAnimation.h"
 #include "services/ads/UIAdvertisementButton.h"
+#include "ui/TweenUIElementAnimation.h"
 #include "ui/UILose.h"
 #include "ui/UIRaitingAmountSetter.h"
 #include "ui/UIWinLoseParts.h"
@@ -26,7 +26,8 @@ UILoseLayout UILoseLayout::Build(Platform::GameObject& parent, glm::vec2 center)
     Button save = AddButton(root, "LoseSave", {0, 40}, {330, 100}, GREEN, "", 0, false);
     AddText(*save.object, "LoseSaveLabel", {-30, -18}, "KEEP RATING", 30, WHITE, true);
     // What the rating would lose: "-5" and the icon.
-    UIText& penalty = AddText(*save.object, "LoseSavePenalty", {118, -18}, "", 26, {1.0f, 0.8f, 0.78f, 1.0f}, true);
+    UIText& penalty =
+        AddText(*save.object, "LoseSavePenalty", {118, -18}, "", 26, {1.0f, 0.8f, 0.78f, 1.0f}, true);
     penalty.GetGameObject().AddComponent<UIRaitingAmountSetter>();
     AddText(*save.object, "LoseSaveAd", {0, 22}, "watch an advert", 22, {0.9f, 1.0f, 0.9f, 1.0f});
     save.object->AddComponent<Tessel::Advertisement::UIAdvertisementButton>();

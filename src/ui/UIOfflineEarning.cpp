@@ -1,9 +1,9 @@
 #include "ui/UIOfflineEarning.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <memory>
-
-#include <fmt/format.h>
 
 #include "platform/Container.h"
 #include "platform/Engine.h"

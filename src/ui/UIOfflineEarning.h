@@ -37,10 +37,10 @@ public:
     static constexpr const char* MULTIPLY_PLACEMENT = "offline-earning-multiply";
 
     struct Parts {
-        UIView* view = nullptr;                 // the screen itself; hidden until there is an offer
-        Platform::GameObject* game = nullptr;   // holds the arrow clip and the bands
+        UIView* view = nullptr;                // the screen itself; hidden until there is an offer
+        Platform::GameObject* game = nullptr;  // holds the arrow clip and the bands
         UIText* timeText = nullptr;
-        UIText* rewardText = nullptr;           // carries the amount counter
+        UIText* rewardText = nullptr;  // carries the amount counter
         UIElementAnimation* multButton = nullptr;
         UIElementAnimation* continueButton = nullptr;
         UIElementAnimation* noThanksButton = nullptr;

@@ -6,9 +6,9 @@
 #include "services/ads/UIAdvertisementButton.h"
 #include "ui/DigitUIElementAnimation.h"
 #include "ui/Section.h"
+#include "ui/TweenUIElementAnimation.h"
 #include "ui/UIArrowSweep.h"
 #include "ui/UIOfflineEarning.h"
-#include "ui/TweenUIElementAnimation.h"
 #include "ui/UIWinLoseParts.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIImage.h"
@@ -65,7 +65,8 @@ UIOfflineEarningLayout UIOfflineEarningLayout::Build(Platform::GameObject& paren
         label.GetGameObject().AddComponent<Section>(band.mult, glm::vec2(band.from, band.to), &label);
     }
     UIImage& arrow = AddImage(game, "OfflineArrow", {-BAR_WIDTH * 0.5f, -32}, {44, 44}, "pointer");
-    game.AddComponent<UIArrowSweep>(SWEEP_DURATION, -BAR_WIDTH * 0.5f, BAR_WIDTH * 0.5f, &arrow.GetGameObject());
+    game.AddComponent<UIArrowSweep>(SWEEP_DURATION, -BAR_WIDTH * 0.5f, BAR_WIDTH * 0.5f,
+                                    &arrow.GetGameObject());
     parts.game = &game;
 
     Button mult = AddButton(root, "OfflineMultiply", {0, 165}, {330, 96}, GREEN, "", 0, true);

@@ -19,7 +19,10 @@ public:
     explicit UIPageButton(int pageIndex = 1, Platform::GameObject* alert = nullptr,
                           glm::vec4 selectedColor = glm::vec4(1.0f),
                           glm::vec4 notSelectedColor = glm::vec4(0.5f, 0.5f, 0.5f, 1.0f))
-        : _selectedColor(selectedColor), _notSelectedColor(notSelectedColor), _alert(alert), _pageIndex(pageIndex) {
+        : _selectedColor(selectedColor),
+          _notSelectedColor(notSelectedColor),
+          _alert(alert),
+          _pageIndex(pageIndex) {
         SetTicks(false, false);
     }
 

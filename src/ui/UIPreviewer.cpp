@@ -99,7 +99,8 @@ void UIPreviewer::StartFighterMovement() {
         const float at = static_cast<float>(i) * FIGHTER_GAP;
         if (UIImage* fighter = fighters[i]) {
             Platform::Transform& transform = fighter->GetTransform();
-            sequence.Insert(at, tweens.MoveLocal(transform, right, MOVE_DURATION).SetEase(Platform::Ease::Linear));
+            sequence.Insert(
+                at, tweens.MoveLocal(transform, right, MOVE_DURATION).SetEase(Platform::Ease::Linear));
             sequence.Insert(RETURN_AT + at,
                             tweens.MoveLocal(transform, left, MOVE_DURATION).SetEase(Platform::Ease::Linear));
         }

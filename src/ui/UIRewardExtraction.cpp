@@ -12,6 +12,7 @@
 #include "skins/SkinSystem.h"
 #include "ui/UIStoreElement.h"
 #include "ui/toolkit/UIButton.h"
+#include "ui/toolkit/UIText.h"
 #include "ui/toolkit/UIView.h"
 
 void UIRewardExtraction::Inject(Platform::Container& container) {
@@ -22,7 +23,8 @@ void UIRewardExtraction::Inject(Platform::Container& container) {
 
 void UIRewardExtraction::Awake() {
     if (_parts.useButton) _clicks.emplace_back(_parts.useButton->Clicked(), [this] { OnUseClick(); });
-    if (_parts.continueButton) _clicks.emplace_back(_parts.continueButton->Clicked(), [this] { OnContinueClick(); });
+    if (_parts.continueButton)
+        _clicks.emplace_back(_parts.continueButton->Clicked(), [this] { OnContinueClick(); });
     if (_parts.view) _parts.view->Hide(false);
 }
 
@@ -45,12 +47,19 @@ void UIRewardExtraction::OnRewardOpened(const std::vector<const Reward*>& reward
         _element->Initialize(*skin, color);
         _skins.push_back(skin);
     }
-    const float first = -0.5f * _parts.tileSpacing * static_cast<float>(_skins.size() > 0 ? _skins.size() - 1 : 0);
+    const float first =
+        -0.5f * _parts.tileSpacing * static_cast<float>(_skins.size() > 0 ? _skins.size() - 1 : 0);
     if (_parts.storeElementHolder) {
         int index = 0;
         for (Platform::Transform* child : _parts.storeElementHolder->GetTransform().Children())
             if (child->GetGameObject().ActiveSelf())
                 child->SetLocalPosition({first + _parts.tileSpacing * static_cast<float>(index++), 0, 0});
+    }
+    if (_parts.wonText) {
+        std::string names;
+        for (const TesselSkin* skin : _skins)
+            names += (names.empty() ? "" : ", ") + UIStoreElement::Title(*skin);
+        _parts.wonText->SetText(names);
     }
     // Every skin shown is given, not only the last one.
     for (TesselSkin* skin : _skins) skin->SetAvailable(true);

@@ -14,6 +14,7 @@ class SkinManager;
 class TesselSkin;
 class UIButton;
 class UIStoreElement;
+class UIText;
 class UIView;
 
 namespace Platform {
@@ -31,7 +32,8 @@ public:
         ElementFactory storeElement;
         Platform::GameObject* storeElementHolder = nullptr;
         Platform::GameObject* noElementsText = nullptr;
-        UIView* view = nullptr;  // the screen; hidden until rewards are handed over
+        UIView* view = nullptr;     // the screen; hidden until rewards are handed over
+        UIText* wonText = nullptr;  // names the skins
         UIButton* useButton = nullptr;
         UIButton* continueButton = nullptr;
         float tileSpacing = 150.0f;

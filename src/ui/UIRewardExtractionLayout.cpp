@@ -27,7 +27,8 @@ UIRewardExtractionLayout UIRewardExtractionLayout::Build(Platform::GameObject& p
     const float stars[][3] = {{-160, -90, 0.0f}, {165, -120, 0.3f}, {-140, 60, 0.6f},
                               {150, 40, 0.9f},   {-60, -150, 1.2f}, {70, 95, 1.5f}};
     for (const auto& star : stars) {
-        UIImage& image = AddImage(root, "ExtractionStar", {star[0], star[1]}, {44, 44}, "star", {1, 0.9f, 0.5f, 1});
+        UIImage& image =
+            AddImage(root, "ExtractionStar", {star[0], star[1]}, {44, 44}, "star", {1, 0.9f, 0.5f, 1});
         image.GetGameObject().AddComponent<UIStarsAnimation>(star[2]);
     }
 
@@ -36,13 +37,17 @@ UIRewardExtractionLayout UIRewardExtractionLayout::Build(Platform::GameObject& p
     Platform::GameObject& tiles = AddObject(root, "ExtractionSkin", {0, -35});
     tiles.GetTransform().SetLocalScale(glm::vec3(1.5f));
     parts.storeElementHolder = &tiles;
-    parts.storeElement = [](Platform::GameObject& into) -> UIStoreElement& { return UIStoreElementLayout::Build(into); };
+    parts.storeElement = [](Platform::GameObject& into) -> UIStoreElement& {
+        return UIStoreElementLayout::Build(into);
+    };
     parts.tileSpacing = 130.0f;
+    parts.wonText = &AddText(root, "ExtractionWon", {0, 80}, "", 28, GOLD, true);
+    parts.wonText->SetSize({440, 34});
     UIText& nothing = AddText(root, "ExtractionNothing", {0, -35}, "Nothing new this time", 32, WHITE, true);
     parts.noElementsText = &nothing.GetGameObject();
 
-    Button use = AddButton(root, "ExtractionUse", {0, 130}, {300, 92}, GREEN, "USE IT", 36, false);
-    Button proceed = AddButton(root, "ExtractionContinue", {0, 235}, {270, 76}, BLUE, "CONTINUE", 30, false);
+    Button use = AddButton(root, "ExtractionUse", {0, 152}, {300, 92}, GREEN, "USE IT", 36, false);
+    Button proceed = AddButton(root, "ExtractionContinue", {0, 248}, {270, 76}, BLUE, "CONTINUE", 30, false);
     parts.useButton = layout.useButton = use.button;
     parts.continueButton = layout.continueButton = proceed.button;
     layout.screen = &holder.AddComponent<UIRewardExtraction>(std::move(parts));

@@ -22,8 +22,10 @@ constexpr const char* BACK_EVENT = "Back";
 // A pill with its knob to the right (on, green) or to the left (off, grey).
 Platform::GameObject& SwitchPicture(Platform::GameObject& parent, const char* name, bool on) {
     Platform::GameObject& picture = AddObject(parent, name, {0, 0});
-    AddPanel(picture, std::string(name) + "Back", {0, 0}, {104, 52}, on ? GREEN : SWITCH_OFF, 26).SetRaycastTarget(false);
-    AddPanel(picture, std::string(name) + "Knob", {on ? 26.0f : -26.0f, 0}, {42, 42}, WHITE, 21).SetRaycastTarget(false);
+    AddPanel(picture, std::string(name) + "Back", {0, 0}, {104, 52}, on ? GREEN : SWITCH_OFF, 26)
+        .SetRaycastTarget(false);
+    AddPanel(picture, std::string(name) + "Knob", {on ? 26.0f : -26.0f, 0}, {42, 42}, WHITE, 21)
+        .SetRaycastTarget(false);
     return picture;
 }
 
@@ -51,7 +53,8 @@ void BuildPrivacy(Platform::GameObject& parent, glm::vec2 center, UISettingsLayo
         AddText(root, "PrivacyLine", {0, y}, line, 24, SOFT_TEXT);
         y += 34;
     }
-    Button policy = AddButton(root, "PrivacyPolicy", {-105, 60}, {190, 56}, GREY, "Privacy policy", 22, false);
+    Button policy =
+        AddButton(root, "PrivacyPolicy", {-105, 60}, {190, 56}, GREY, "Privacy policy", 22, false);
     Button terms = AddButton(root, "PrivacyTerms", {105, 60}, {190, 56}, GREY, "Terms of use", 22, false);
     Button accept = AddButton(root, "PrivacyAccept", {0, 150}, {300, 84}, GREEN, "ACCEPT", 34, false);
     Button back = AddButton(root, "PrivacyBack", {0, 240}, {220, 62}, BLUE, "BACK", 28, false);
@@ -80,7 +83,8 @@ void BuildPrivacy(Platform::GameObject& parent, glm::vec2 center, UISettingsLayo
 
 }  // namespace
 
-UISettingsLayout UISettingsLayout::Build(Platform::GameObject& parent, glm::vec2 center, UISettings* settings) {
+UISettingsLayout UISettingsLayout::Build(Platform::GameObject& parent, glm::vec2 center,
+                                         UISettings* settings) {
     UISettingsLayout layout;
     Platform::GameObject& root = AddObject(parent, VIEW_NAME, center);
     layout.view = &root.AddComponent<UIView>(UIViewAnimation::FadeScale, 0.2f);
@@ -99,8 +103,8 @@ UISettingsLayout UISettingsLayout::Build(Platform::GameObject& parent, glm::vec2
         AddPanel(root, std::string("SettingsRow") + row.caption, {0, y}, {380, 76}, {0, 0, 0, 0.25f}, 18)
             .SetRaycastTarget(false);
         AddImage(root, std::string("SettingsIcon") + row.caption, {-150, y}, {44, 44}, row.icon, SOFT_TEXT);
-        UIText& caption = AddText(root, std::string("SettingsCaption") + row.caption, {-20, y}, row.caption, 28,
-                                  WHITE, true);
+        UIText& caption = AddText(root, std::string("SettingsCaption") + row.caption, {-20, y}, row.caption,
+                                  28, WHITE, true);
         caption.SetAlign(Platform::TextAlign::Center);
         Button toggle = AddButton(root, std::string("SettingsSwitch") + row.caption, {128, y}, {104, 52},
                                   {0, 0, 0, 0}, "", 0, false);

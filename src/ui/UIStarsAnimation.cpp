@@ -16,7 +16,11 @@ void UIStarsAnimation::OnEnable() {
         return;
     }
     // Stars of one screen start apart, so they never twinkle in step.
-    tweens.Sequence().AppendInterval(_startDelay).AppendCallback([this] { Twinkle(); }).SetTag(this).SetLink(*this);
+    tweens.Sequence()
+        .AppendInterval(_startDelay)
+        .AppendCallback([this] { Twinkle(); })
+        .SetTag(this)
+        .SetLink(*this);
 }
 
 void UIStarsAnimation::OnDisable() {
@@ -39,8 +43,8 @@ void UIStarsAnimation::Twinkle() {
             transform.SetLocalScale(glm::vec3(0.0f));
         })
         .Append(tweens.Scale(transform, 1.0f, GROW_DURATION))
-        .Append(tweens.Fade([image] { return image->Color(); }, [image](glm::vec4 c) { image->SetColor(c); }, 0.0f,
-                            FADE_DURATION))
+        .Append(tweens.Fade([image] { return image->Color(); }, [image](glm::vec4 c) { image->SetColor(c); },
+                            0.0f, FADE_DURATION))
         .SetLoops(-1)
         .SetUnscaled()
         .SetTag(this)

@@ -1,8 +1,8 @@
 #include "ui/UIStore.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "flow/EventUIDispatcher.h"
 #include "platform/Container.h"
@@ -55,7 +55,8 @@ void UIStore::Awake() {
     bind(_parts.addSoftButton, &UIStore::OnAddSoftClicked);
     bind(_parts.closeButton, &UIStore::Close);
     // A page closed with the store is filled again when the store opens.
-    if (auto* view = GetComponent<UIView>()) _showStarted.Reset(view->ShowStarted(), [this] { OnShowStarted(); });
+    if (auto* view = GetComponent<UIView>())
+        _showStarted.Reset(view->ShowStarted(), [this] { OnShowStarted(); });
 }
 
 void UIStore::OnShowStarted() {
@@ -74,7 +75,8 @@ void UIStore::OnEnable() {
     if (_currencyManager) _soft = _currencyManager->GetCurrency(SOFT_ID);
     if (_soft) _currencyUpdated.Reset(_soft->Updated(), [this](float delta) { OnCurrencyUpdated(delta); });
     if (_parts.addCurrencyText)
-        _parts.addCurrencyText->SetText(fmt::format("<sprite=0>+{}", _economy ? _economy->AddCurrencyAmount() : 175));
+        _parts.addCurrencyText->SetText(
+            fmt::format("<sprite=0>+{}", _economy ? _economy->AddCurrencyAmount() : 175));
     Initialize();
 }
 
@@ -104,7 +106,8 @@ void UIStore::OpenLastActivePage() {
 std::vector<TesselSkin*> UIStore::SkinsOfPage(int index) const {
     std::vector<TesselSkin*> skins;
     if (!_skinSystem || index < 0 || index >= PageCount()) return skins;
-    for (Tessel::SkinSystem::Skin* skin : _skinSystem->GetSkins(_parts.filters[static_cast<std::size_t>(index)]))
+    for (Tessel::SkinSystem::Skin* skin :
+         _skinSystem->GetSkins(_parts.filters[static_cast<std::size_t>(index)]))
         if (auto* tessel = dynamic_cast<TesselSkin*>(skin)) skins.push_back(tessel);
     return skins;
 }
@@ -139,8 +142,9 @@ void UIStore::Clear() {
 
 void UIStore::Fill(std::vector<TesselSkin*> skins, bool withoutEffect) {
     // Released skins first; catalogue order holds within each group.
-    std::stable_sort(skins.begin(), skins.end(),
-                     [](const TesselSkin* a, const TesselSkin* b) { return !a->IsLocked() && b->IsLocked(); });
+    std::stable_sort(skins.begin(), skins.end(), [](const TesselSkin* a, const TesselSkin* b) {
+        return !a->IsLocked() && b->IsLocked();
+    });
     float delay = _fillingDelay;
     const int columns = std::max(1, _parts.columns);
     for (TesselSkin* skin : skins) {
@@ -168,7 +172,8 @@ void UIStore::SelectElement(UIStoreElement& element) {
     if (_selectedInTab && _selectedInTab != &element) _selectedInTab->Deselect();
     _selectedInTab = &element;
     element.Select();
-    if (auto* color = dynamic_cast<ColorSkin*>(element.Skin()); color && color->IsAvailable() && !color->IsLocked())
+    if (auto* color = dynamic_cast<ColorSkin*>(element.Skin());
+        color && color->IsAvailable() && !color->IsLocked())
         _currentColor = color;
     UpdateSelections();
     UpdateAll();
@@ -225,7 +230,8 @@ void UIStore::OnWatchAdsAndBuyButtonClick() {
         return;
     }
     if (skin->IsAvailable() || !CanGetByLevel(*skin)) return;
-    RequestRewarded(BUY_WITH_ADS_PLACEMENT, [skin](UIStore& store) { store.OnWatchAdsAndBuySkinWatched(*skin); });
+    RequestRewarded(BUY_WITH_ADS_PLACEMENT,
+                    [skin](UIStore& store) { store.OnWatchAdsAndBuySkinWatched(*skin); });
 }
 
 void UIStore::OnWatchAdsAndBuySkinWatched(TesselSkin& skin) {

@@ -6,10 +6,9 @@
 // Selecting an owned, released skin equips it at once; any other skin is only
 // previewed. The store keeps its page while it lives.
 #include <functional>
+#include <glm/vec2.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "platform/Component.h"
 #include "platform/Event.h"
@@ -78,7 +77,8 @@ public:
     };
 
     UIStore() { SetTicks(false, false); }
-    explicit UIStore(Parts parts, float fillingDelay = 0.1f) : _parts(std::move(parts)), _fillingDelay(fillingDelay) {
+    explicit UIStore(Parts parts, float fillingDelay = 0.1f)
+        : _parts(std::move(parts)), _fillingDelay(fillingDelay) {
         SetTicks(false, false);
     }
 

@@ -13,7 +13,8 @@ void UIStoreButton::Inject(Platform::Container& container) {
 }
 
 void UIStoreButton::Awake() {
-    if (auto* menu = GetComponentInParent<UIView>()) _menuShown.Reset(menu->ShowStarted(), [this] { OnUpdate(); });
+    if (auto* menu = GetComponentInParent<UIView>())
+        _menuShown.Reset(menu->ShowStarted(), [this] { OnUpdate(); });
 }
 
 void UIStoreButton::OnUpdate() {

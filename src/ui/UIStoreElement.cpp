@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
+
 #include "platform/Container.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -100,7 +102,9 @@ void UIStoreElement::Select() {
     UIImage* image = _parts.selection;
     auto& tweens = GetEngine().Service<Platform::TweenManager>();
     tweens.Kill(image);
-    tweens.Fade([image] { return image->Color(); }, [image](glm::vec4 c) { image->SetColor(c); }, 1.0f, SELECT_DURATION)
+    tweens
+        .Fade([image] { return image->Color(); }, [image](glm::vec4 c) { image->SetColor(c); }, 1.0f,
+              SELECT_DURATION)
         .SetEase(Platform::Ease::Linear)
         .SetTag(image)
         .SetUnscaled()
@@ -112,7 +116,9 @@ void UIStoreElement::Deselect() {
     UIImage* image = _parts.selection;
     auto& tweens = GetEngine().Service<Platform::TweenManager>();
     tweens.Kill(image);
-    tweens.Fade([image] { return image->Color(); }, [image](glm::vec4 c) { image->SetColor(c); }, 0.0f, SELECT_DURATION)
+    tweens
+        .Fade([image] { return image->Color(); }, [image](glm::vec4 c) { image->SetColor(c); }, 0.0f,
+              SELECT_DURATION)
         .SetEase(Platform::Ease::Linear)
         .SetTag(image)
         .SetUnscaled()
@@ -120,6 +126,20 @@ void UIStoreElement::Deselect() {
 }
 
 bool UIStoreElement::IsLockShown() const { return _parts.locker && _parts.locker->ActiveSelf(); }
+
+std::string UIStoreElement::Title(const TesselSkin& skin) {
+    std::string title = skin.Id();
+    for (char& c : title) c = c == '_' ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    switch (skin.SkinType()) {
+        case SkinType::Color:
+            return title + " COLOUR";
+        case SkinType::Building:
+            return title + " BUILDING";
+        case SkinType::Fighter:
+            return title + " FIGHTER";
+    }
+    return title;
+}
 
 std::string UIStoreElement::PriceCaption(const TesselSkin& skin, int absoluteLevel) {
     if (skin.IsAvailable()) return "";
@@ -136,13 +156,16 @@ void UIStoreElement::UpdateStatus() {
         Platform::Transform& transform = mark->GetTransform();
         tweens.Kill(&transform);
         if (equipped)
-            tweens.Scale(transform, 1.0f, MARK_SHOW_DURATION).SetEase(Platform::Ease::OutBounce).SetUnscaled();
+            tweens.Scale(transform, 1.0f, MARK_SHOW_DURATION)
+                .SetEase(Platform::Ease::OutBounce)
+                .SetUnscaled();
         else
             tweens.Scale(transform, 0.0f, MARK_HIDE_DURATION).SetEase(Platform::Ease::Linear).SetUnscaled();
     }
     _markedEquipped = equipped;
     SetShown(_parts.locker, _skin->IsLocked());
-    if (_parts.caption) _parts.caption->SetText(PriceCaption(*_skin, _progress ? _progress->AbsoluteLevelNum() : 1));
+    if (_parts.caption)
+        _parts.caption->SetText(PriceCaption(*_skin, _progress ? _progress->AbsoluteLevelNum() : 1));
 }
 
 void UIStoreElement::Set(UIImage* renderer, const Palette& palette) {
@@ -156,6 +179,12 @@ void UIStoreElement::SetVisual() {
     SetShown(_parts.buildingGroup, type == SkinType::Building);
     SetShown(_parts.fighterGroup, type != SkinType::Building);
     SetShown(_parts.colorGroup, type == SkinType::Color);
+    if (Platform::GameObject* group = _parts.fighterGroup) {
+        const bool alone = type == SkinType::Fighter;
+        group->GetTransform().SetLocalPosition(alone ? _parts.fighterGroupAlone
+                                                     : _parts.fighterGroupWithColors);
+        group->GetTransform().SetLocalScale(glm::vec3(alone ? _parts.fighterGroupAloneScale : 1.0f));
+    }
     if (auto* building = dynamic_cast<BuildingSkin*>(_skin)) {
         SetSprite(_parts.buildingIcon0, building->SpawnerSkin());
         if (colors) Set(_parts.buildingIcon0, colors->SpawnerLevel0);

@@ -5,6 +5,8 @@
 // price. The reward screens show a won skin on the same tile.
 #include <string>
 
+#include <glm/vec3.hpp>
+
 #include "platform/Component.h"
 #include "platform/Event.h"
 
@@ -47,6 +49,10 @@ public:
         Platform::GameObject* locker = nullptr;           // the padlock
         UIText* caption = nullptr;                        // price, advert or unlock level
         UIButton* button = nullptr;
+        // A fighter tile shows its fighters bigger, where a colour tile has its swatches.
+        glm::vec3 fighterGroupWithColors{0.0f};
+        glm::vec3 fighterGroupAlone{0.0f};
+        float fighterGroupAloneScale = 1.0f;
     };
 
     UIStoreElement() { SetTicks(false, false); }
@@ -55,7 +61,8 @@ public:
     TesselSkin* Skin() const { return _skin; }
 
     // In the store: pops in after `delay` unless `withoutEffect`.
-    void Initialize(TesselSkin& skin, ColorSkin* colorSkin, UIStore& uiStore, float delay, bool withoutEffect);
+    void Initialize(TesselSkin& skin, ColorSkin* colorSkin, UIStore& uiStore, float delay,
+                    bool withoutEffect);
     // On the reward screens: full size at once, no padlock, no status.
     void Initialize(TesselSkin& skin, ColorSkin* colorSkin);
 
@@ -69,6 +76,8 @@ public:
 
     bool IsMarkedEquipped() const { return _markedEquipped; }
     bool IsLockShown() const;
+    // How a skin is named on the reward screens: "BLOB FIGHTER", "SKY COLOUR".
+    static std::string Title(const TesselSkin& skin);
     // The price text for a skin the player does not own yet; empty for an owned one.
     static std::string PriceCaption(const TesselSkin& skin, int absoluteLevel);
 

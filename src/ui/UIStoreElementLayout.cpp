@@ -7,7 +7,7 @@
 #include "ui/toolkit/UIText.h"
 
 namespace {
-constexpr glm::vec4 TILE{0.2f, 0.23f, 0.31f, 1.0f};
+constexpr glm::vec4 TILE{0.26f, 0.29f, 0.38f, 1.0f};
 constexpr float FIGHTER = 30.0f;
 constexpr float SWATCH = 26.0f;
 }  // namespace
@@ -27,6 +27,9 @@ UIStoreElement& UIStoreElementLayout::Build(Platform::GameObject& parent) {
     // Three fighters in a wedge, under the colour swatches on a colour tile.
     Platform::GameObject& fighters = AddObject(root, "FighterGroup", {0, 8});
     parts.fighterGroup = &fighters;
+    parts.fighterGroupWithColors = {0, 8, 0};
+    parts.fighterGroupAlone = {0, -14, 0};
+    parts.fighterGroupAloneScale = 1.4f;
     parts.fighterIcon0 = &AddImage(fighters, "Fighter0", {0, -2}, {FIGHTER, FIGHTER}, "fighter");
     parts.fighterIcon1 = &AddImage(fighters, "Fighter1", {-26, 14}, {FIGHTER, FIGHTER}, "fighter");
     parts.fighterIcon2 = &AddImage(fighters, "Fighter2", {26, 14}, {FIGHTER, FIGHTER}, "fighter");

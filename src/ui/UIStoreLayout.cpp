@@ -31,7 +31,8 @@ struct Page {
     const char* caption;
     const char* group;
 };
-constexpr std::array<Page, 3> PAGES = {{{"COLOURS", "color"}, {"BUILDINGS", "building"}, {"FIGHTERS", "fighter"}}};
+constexpr std::array<Page, 3> PAGES = {
+    {{"COLOURS", "color"}, {"BUILDINGS", "building"}, {"FIGHTERS", "fighter"}}};
 
 UIPreviewer::Parts BuildPreview(Platform::GameObject& top) {
     Platform::GameObject& preview = AddObject(top, "Preview", {0, 210});
@@ -74,14 +75,15 @@ UIStoreLayout UIStoreLayout::Build(Platform::GameObject& parent, glm::vec2 cente
 
     for (std::size_t i = 0; i < PAGES.size(); ++i) {
         const float x = (static_cast<float>(i) - 1.0f) * 164.0f;
-        Button tab = AddButton(top, std::string("Tab") + PAGES[i].caption, {x, 346}, {154, 54}, WHITE, "", 0, false);
-        AddText(*tab.object, std::string("Tab") + PAGES[i].caption + "Caption", {0, 0}, PAGES[i].caption, 22, WHITE,
-                true);
-        UIImage& alert = AddPanel(*tab.object, std::string("Tab") + PAGES[i].caption + "Alert", {70, -22}, {20, 20},
-                                  RED, 10);
+        Button tab =
+            AddButton(top, std::string("Tab") + PAGES[i].caption, {x, 346}, {154, 54}, WHITE, "", 0, false);
+        AddText(*tab.object, std::string("Tab") + PAGES[i].caption + "Caption", {0, 0}, PAGES[i].caption, 22,
+                WHITE, true);
+        UIImage& alert = AddPanel(*tab.object, std::string("Tab") + PAGES[i].caption + "Alert", {70, -22},
+                                  {20, 20}, RED, 10);
         alert.SetRaycastTarget(false);
-        layout.tabs[i] =
-            &tab.object->AddComponent<UIPageButton>(static_cast<int>(i), &alert.GetGameObject(), BLUE, TAB_OFF);
+        layout.tabs[i] = &tab.object->AddComponent<UIPageButton>(static_cast<int>(i), &alert.GetGameObject(),
+                                                                 BLUE, TAB_OFF);
         parts.pageButtons.push_back(layout.tabs[i]);
         parts.filters.push_back(Filter{Availability::NoMatter, {PAGES[i].group}, false});
     }
@@ -110,10 +112,11 @@ UIStoreLayout UIStoreLayout::Build(Platform::GameObject& parent, glm::vec2 cente
     AddWallet(bottom, "StoreWallet", {-120, -52});
     Button addSoft = AddButton(bottom, "StoreAddSoft", {130, -52}, {200, 60}, GREEN, "", 0, false);
     addSoft.object->AddComponent<Tessel::Advertisement::UIAdvertisementButton>();
-    parts.addCurrencyText = &AddText(*addSoft.object, "StoreAddSoftCaption", {-16, 0}, "<sprite=0>+175", 28, WHITE,
-                                     true);
+    parts.addCurrencyText =
+        &AddText(*addSoft.object, "StoreAddSoftCaption", {-16, 0}, "<sprite=0>+175", 28, WHITE, true);
     parts.addCurrencyText->SetSize({140, 36});
-    AddPanel(*addSoft.object, "StoreAddSoftAd", {68, 0}, {50, 30}, {0, 0, 0, 0.3f}, 8).SetRaycastTarget(false);
+    AddPanel(*addSoft.object, "StoreAddSoftAd", {68, 0}, {50, 30}, {0, 0, 0, 0.3f}, 8)
+        .SetRaycastTarget(false);
     AddText(*addSoft.object, "StoreAddSoftAdCaption", {68, 0}, "AD", 18, WHITE, true);
     parts.addSoftButton = layout.addSoftButton = addSoft.button;
     parts.closeButton = layout.closeButton;

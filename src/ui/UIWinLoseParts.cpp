@@ -56,7 +56,9 @@ UIText& AddWallet(Platform::GameObject& parent, const std::string& name, glm::ve
     return amount;
 }
 
-void OnClick(UIButton& button, std::function<void()> action) { button.Clicked().Subscribe(std::move(action)); }
+void OnClick(UIButton& button, std::function<void()> action) {
+    button.Clicked().Subscribe(std::move(action));
+}
 
 Button AddButton(Platform::GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
                  glm::vec4 color, const std::string& caption, float fontSize, bool appearance) {

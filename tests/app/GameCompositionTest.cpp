@@ -1,11 +1,10 @@
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "app/GameComposition.h"
 #include "battlefield/Building.h"

@@ -3,16 +3,16 @@
 // folder, a content folder with the levels a test gives (the rest of the
 // shipped content copied), a recording analytics sink, and helpers to order
 // sends between buildings by id and to run frames until something happens.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "battlefield/PlayerType.h"
 #include "flow/StopType.h"

@@ -4,10 +4,9 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/AssetCatalogue.h"
 #include "platform/Engine.h"
@@ -138,7 +137,8 @@ protected:
 };
 
 TEST_F(RewardRuleTest, TheDropTableFollowsItsWeightsUnderASeed) {
-    const std::vector<DropTable> table = {{0, SkinRule("color")}, {3, SkinRule("building")}, {1, SkinRule("fighter")}};
+    const std::vector<DropTable> table = {
+        {0, SkinRule("color")}, {3, SkinRule("building")}, {1, SkinRule("fighter")}};
     Platform::Random random(11);
     std::map<std::string, int> counts;
     for (int i = 0; i < 8000; ++i) ++counts[RewardRule::ExtractBundle(table, random)->Filter.Groups.front()];
@@ -147,7 +147,8 @@ TEST_F(RewardRuleTest, TheDropTableFollowsItsWeightsUnderASeed) {
     EXPECT_NEAR(counts["fighter"], 2000, 250);
 
     const std::vector<DropTable> single = {{5, SkinRule("fighter")}};
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(RewardRule::ExtractBundle(single, random)->Filter.Groups.front(), "fighter");
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(RewardRule::ExtractBundle(single, random)->Filter.Groups.front(), "fighter");
     EXPECT_FALSE(RewardRule::ExtractBundle({}, random));
     EXPECT_FALSE(RewardRule::ExtractBundle({{0, SkinRule("color")}, {0, SkinRule("fighter")}}, random));
 }
@@ -155,14 +156,16 @@ TEST_F(RewardRuleTest, TheDropTableFollowsItsWeightsUnderASeed) {
 TEST_F(RewardRuleTest, EveryBundleGivesItsSkinAndTheFallbackStandsInForNothing) {
     auto game = Start();
     RewardExtractor& extractor = Extractor(*game);
-    const RewardRule twoBundles({{{{1, SkinRule("building")}}}, {{{1, SkinRule("fighter")}}}}, SkinRule("color"));
+    const RewardRule twoBundles({{{{1, SkinRule("building")}}}, {{{1, SkinRule("fighter")}}}},
+                                SkinRule("color"));
     const std::vector<std::string> won = Ids(extractor.GenerateReward(twoBundles));
     ASSERT_EQ(won.size(), 2u);
     EXPECT_EQ(won[0].front(), 'b');
     EXPECT_EQ(won[1].front(), 'f');
 
     // Once every fighter is owned, a rule for new fighters yields nothing: the fallback gives a colour.
-    for (Tessel::SkinSystem::Skin* skin : game->system->GetSkins(Filter{Availability::NoMatter, {"fighter"}, false}))
+    for (Tessel::SkinSystem::Skin* skin :
+         game->system->GetSkins(Filter{Availability::NoMatter, {"fighter"}, false}))
         skin->SetAvailable(true);
     const RewardRule fighters({{{{1, SkinRule("fighter")}}}}, SkinRule("color"));
     const std::vector<std::string> fallback = Ids(extractor.GenerateReward(fighters));

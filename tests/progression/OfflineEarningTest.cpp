@@ -45,7 +45,8 @@ struct FakeFlow : IRewardBoxFlow {
 // balance (30 soft per hour at offline level 1, 40 at level 2) and a manual calendar.
 class OfflineRun {
 public:
-    OfflineRun(const TempPrefsDir& dir, Platform::ManualWallClock& clock, int offlineLevel = 1, bool fullBox = false)
+    OfflineRun(const TempPrefsDir& dir, Platform::ManualWallClock& clock, int offlineLevel = 1,
+               bool fullBox = false)
         : store(std::make_unique<Platform::Preferences>(dir.Path())) {
         Platform::Container& container = engine.GetContainer();
         container.Bind(*store);
@@ -54,7 +55,8 @@ public:
         container.Bind<Platform::WallClock>(clock);
         std::vector<std::unique_ptr<Currency>> list;
         list.push_back(std::make_unique<Currency>("Soft", 0));
-        auto& currencies = engine.CreateGameObject("Currencies").AddComponent<CurrencyManager>(std::move(list));
+        auto& currencies =
+            engine.CreateGameObject("Currencies").AddComponent<CurrencyManager>(std::move(list));
         container.Bind(currencies);
         MetaConfig config;
         config._offlineEarning.Start = 30;
@@ -70,7 +72,8 @@ public:
             container.Bind(box);
             engine.CreateGameObject("Checker").AddComponent<InitialFillboxChecker>();
         }
-        checks.emplace_back(earning->InitialCheckPassed(), [this](bool showing) { passed.push_back(showing); });
+        checks.emplace_back(earning->InitialCheckPassed(),
+                            [this](bool showing) { passed.push_back(showing); });
         engine.Run(1, 1.0f / 60.0f);  // the check runs in the first frame
     }
     ~OfflineRun() { engine.DestroyAll(); }
@@ -89,9 +92,9 @@ struct AwayCase {
     const char* name;
     // Set before the start: the stored last launch relative to now, or none.
     std::optional<std::chrono::seconds> away;
-    int reward;                  // 0: no reward
-    const char* timeShown;       // the paid time as the offer writes it
-    const char* warning = "";    // a warning that must be logged
+    int reward;                // 0: no reward
+    const char* timeShown;     // the paid time as the offer writes it
+    const char* warning = "";  // a warning that must be logged
 };
 
 class OfflineAway : public ::testing::TestWithParam<AwayCase> {};
@@ -110,8 +113,12 @@ TEST_P(OfflineAway, PaysTheRateForTheTimeAwayUpToTwelveHours) {
     EXPECT_EQ(run.earning->IsRewarded(), c.reward > 0);
     EXPECT_EQ(run.earning->Reward(), c.reward);
     ASSERT_EQ(run.passed, std::vector<bool>{c.reward > 0});
-    if (c.reward > 0) EXPECT_EQ(UIOfflineEarning::FormatTimeSpan(run.earning->TimeDiff()), c.timeShown);
-    if (*c.warning) EXPECT_TRUE(log.Contains(Platform::LogLevel::Warning, c.warning));
+    if (c.reward > 0) {
+        EXPECT_EQ(UIOfflineEarning::FormatTimeSpan(run.earning->TimeDiff()), c.timeShown);
+    }
+    if (*c.warning) {
+        EXPECT_TRUE(log.Contains(Platform::LogLevel::Warning, c.warning));
+    }
     // The time before this start is accounted for: it is stored as the last launch.
     EXPECT_EQ(PrefsExtensions::GetDateTime(*run.store, OfflineEarning::LAST_LAUNCH_KEY),
               DateTime::FromSystemTime(clock.Now()));
@@ -119,14 +126,13 @@ TEST_P(OfflineAway, PaysTheRateForTheTimeAwayUpToTwelveHours) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bands, OfflineAway,
-    ::testing::Values(AwayCase{"FirstLaunch", std::nullopt, 0, ""},
-                      AwayCase{"NinetySeconds", 90s, 0, ""},  // 0.75 earned: below one unit
-                      AwayCase{"TwoMinutes", 120s, 1, "00H:02M:00S"},
-                      AwayCase{"ThreeHours", 3h, 90, "03H:00M:00S"},
-                      AwayCase{"HoursMinutesSeconds", 5h + 3min + 9s, 152, "05H:03M:09S"},  // 151.575
-                      AwayCase{"TwentyHours", 20h, 360, "12H:00M:00S"},
-                      AwayCase{"ThreeDays", 72h, 360, "12H:00M:00S"},
-                      AwayCase{"ClockTurnedBack", -2h, 0, "", "Stored last-launch lies 7200 s in the future"}),
+    ::testing::Values(
+        AwayCase{"FirstLaunch", std::nullopt, 0, ""},
+        AwayCase{"NinetySeconds", 90s, 0, ""},  // 0.75 earned: below one unit
+        AwayCase{"TwoMinutes", 120s, 1, "00H:02M:00S"}, AwayCase{"ThreeHours", 3h, 90, "03H:00M:00S"},
+        AwayCase{"HoursMinutesSeconds", 5h + 3min + 9s, 152, "05H:03M:09S"},  // 151.575
+        AwayCase{"TwentyHours", 20h, 360, "12H:00M:00S"}, AwayCase{"ThreeDays", 72h, 360, "12H:00M:00S"},
+        AwayCase{"ClockTurnedBack", -2h, 0, "", "Stored last-launch lies 7200 s in the future"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OfflineEarning, ALastLaunchThatIsNotADatePaysNothing) {

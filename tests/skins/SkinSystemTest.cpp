@@ -119,8 +119,9 @@ TEST_F(SkinSystemTest, StoredSelectionIsRestoredOrReplacedByTheDefaults) {
         }
         Platform::LogCapture log;
         auto game = Start();
-        if (selection.stored != selection.expected && !selection.stored.empty())
+        if (selection.stored != selection.expected && !selection.stored.empty()) {
             EXPECT_TRUE(log.Contains(Platform::LogLevel::Warning, "Stored current_skin"));
+        }
         std::vector<std::string> current = Ids(game->system->Current());
         std::vector<std::string> expected = selection.expected;
         std::sort(current.begin(), current.end());

@@ -88,12 +88,12 @@ TEST_P(OfflineMultiply, TheBandUnderTheArrowMultipliesAWatchedAdvert) {
     EXPECT_FLOAT_EQ(h->Soft().Amount(), c.paid);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bands, OfflineMultiply,
-                         ::testing::Values(MultiplyCase{"Middle", {}, 0.5f, 450},
-                                           MultiplyCase{"Edge", {}, 0.05f, 180},
-                                           MultiplyCase{"End", {}, 1.0f, 180},  // past every range: the last band
-                                           MultiplyCase{"ClosedEarly", {false, true, 0}, 0.5f, 90},
-                                           MultiplyCase{"Failed", {true, false, 0}, 0.5f, 90}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Bands, OfflineMultiply,
+    ::testing::Values(MultiplyCase{"Middle", {}, 0.5f, 450}, MultiplyCase{"Edge", {}, 0.05f, 180},
+                      MultiplyCase{"End", {}, 1.0f, 180},  // past every range: the last band
+                      MultiplyCase{"ClosedEarly", {false, true, 0}, 0.5f, 90},
+                      MultiplyCase{"Failed", {true, false, 0}, 0.5f, 90}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -37,7 +37,8 @@ TEST(SettingsScreen, SwitchesReachTheAudioAndAreKeptAcrossARestart) {
     h.Shutdown();
     h.Boot();
     Platform::AudioManager& restarted = h.battle.GetEngine().Service<Platform::AudioService>().Get();
-    EXPECT_TRUE(restarted.IsBusMuted(UISettings::UI_SOUNDS_BUS)) << "the stored choice applies before the screen opens";
+    EXPECT_TRUE(restarted.IsBusMuted(UISettings::UI_SOUNDS_BUS))
+        << "the stored choice applies before the screen opens";
     EXPECT_FALSE(h.battle.GetEngine().GetContainer().Resolve<VibrationManager>()->IsOn());
     OpenSettings(h);
     for (UISettingToggle* toggle : h.settingsScreen.toggles) EXPECT_FALSE(toggle->IsShownOn());

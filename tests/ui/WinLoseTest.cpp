@@ -6,14 +6,14 @@
 
 #include "platform/Container.h"
 #include "platform/Preferences.h"
+#include "progression/IFillboxState.h"
 #include "ui/DigitUIElementAnimation.h"
 #include "ui/ScreensHarness.h"
 #include "ui/UILose.h"
-#include "ui/UIWin.h"
-#include "progression/IFillboxState.h"
 #include "ui/UIStarsAnimation.h"
-#include "ui/toolkit/UIImage.h"
+#include "ui/UIWin.h"
 #include "ui/toolkit/UIButton.h"
+#include "ui/toolkit/UIImage.h"
 #include "ui/toolkit/UIText.h"
 
 using namespace ScreensTest;

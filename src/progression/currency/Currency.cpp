@@ -1,9 +1,9 @@
 #include "progression/currency/Currency.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <limits>
-
-#include <fmt/format.h>
 
 #include "platform/Log.h"
 #include "platform/Preferences.h"
@@ -86,8 +86,8 @@ float Currency::LoadAmount() const {
     if (!text.empty()) {
         // Kept beside, so the amount can still be recovered by hand.
         _store->SetString(key + CORRUPT_SUFFIX, text.substr(0, MAX_KEPT_TEXT));
-        Warn(fmt::format("Stored {} is not a number; starting from {} (the text is kept as {})", key, _defaultAmount,
-                         key + CORRUPT_SUFFIX));
+        Warn(fmt::format("Stored {} is not a number; starting from {} (the text is kept as {})", key,
+                         _defaultAmount, key + CORRUPT_SUFFIX));
     } else {
         Warn(fmt::format("Stored {} is not a number; starting from {}", key, _defaultAmount));
     }

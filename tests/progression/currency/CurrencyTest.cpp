@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-
 #include <memory>
 #include <optional>
 #include <vector>
@@ -192,10 +191,8 @@ TEST(Currency, StoredAmountOfTheWrongKindIsReadOrKeptAside) {
         const char* keptAside;  // nullptr: nothing kept
         bool warned;
     } cases[] = {
-        {"123.5", 123.5f, nullptr, false},
-        {"500", 500.0f, nullptr, false},
-        {"\"12,5\"", 40.0f, "12,5", true},
-        {"true", 40.0f, nullptr, true},
+        {"123.5", 123.5f, nullptr, false}, {"500", 500.0f, nullptr, false},
+        {"\"12,5\"", 40.0f, "12,5", true}, {"true", 40.0f, nullptr, true},
         {"[1, 2]", 40.0f, nullptr, true},
     };
     for (const auto& c : cases) {
@@ -207,7 +204,8 @@ TEST(Currency, StoredAmountOfTheWrongKindIsReadOrKeptAside) {
         Currency soft("Soft", 40);
         soft.Load(&store);
         EXPECT_FLOAT_EQ(soft.Amount(), c.amount);
-        EXPECT_EQ(log.Contains(Platform::LogLevel::Warning, "Stored Currency_Soft is not a number"), c.warned);
+        EXPECT_EQ(log.Contains(Platform::LogLevel::Warning, "Stored Currency_Soft is not a number"),
+                  c.warned);
         if (c.keptAside)
             EXPECT_EQ(store.GetString("Currency_Soft.corrupt", ""), c.keptAside);
         else
