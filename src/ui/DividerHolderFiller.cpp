@@ -18,13 +18,7 @@ void DividerHolderFiller::SetProgress(int progress, bool isFast) {
             image->SetAlpha(lit ? 1.0f : 0.0f);
             continue;
         }
-        tweens
-            .Fade([image] { return image->Color(); }, [image](glm::vec4 c) { image->SetColor(c); }, 1.0f,
-                  duration)
-            .SetEase(Platform::Ease::Linear)
-            .SetTag(this)
-            .SetUnscaled()
-            .SetLink(*this);
+        image->Fade(1.0f, duration).SetEase(Platform::Ease::Linear).SetTag(this).SetUnscaled();
     }
 }
 

@@ -88,8 +88,7 @@ UIFillboxLayout UIFillboxLayout::Build(Platform::GameObject& parent, glm::vec2 c
     UIFillboxLayout layout;
     Platform::GameObject& root = AddObject(parent, VIEW_NAME, center);
     layout.view = &root.AddComponent<UIView>(UIViewAnimation::FadeScale, 0.25f);
-    AddPanel(root, "FillboxBackdrop", {0, 0}, SCREEN, BACKDROP, 0);
-    AddPanel(root, "FillboxPanel", {0, -10}, {460, 660}, PANEL, 28);
+    AddDialogBack(root, "Fillbox", {0, -10}, {460, 660});
     AddText(root, "FillboxTitle", {0, -290}, "REWARD BOX", 50, GOLD, true);
 
     UIFillboxView::Parts parts;
@@ -104,9 +103,7 @@ UIFillboxLayout UIFillboxLayout::Build(Platform::GameObject& parent, glm::vec2 c
     Platform::GameObject& holder = AddObject(root, "FillboxSkin", {0, -40});
     holder.GetTransform().SetLocalScale(glm::vec3(1.4f));
     parts.storeElementHolder = &holder;
-    parts.storeElement = [](Platform::GameObject& into) -> UIStoreElement& {
-        return UIStoreElementLayout::Build(into);
-    };
+    parts.storeElement = &UIStoreElementLayout::Build;
     parts.tileSpacing = 130.0f;
     parts.wonText = &AddText(root, "FillboxWon", {0, 60}, "", 26, GOLD, true);
     parts.wonText->SetSize({440, 32});
@@ -115,10 +112,7 @@ UIFillboxLayout UIFillboxLayout::Build(Platform::GameObject& parent, glm::vec2 c
     AddText(nothing, "FillboxNothingHint", {0, 26}, "New ones come with new levels", 24, SOFT_TEXT);
     parts.noElementsText = layout.nothingText = &nothing;
 
-    Button receive = AddButton(root, "FillboxReceive", {0, 125}, {330, 100}, GREEN, "", 0, true);
-    AddText(*receive.object, "FillboxReceiveLabel", {0, -16}, "RECEIVE", 34, WHITE, true);
-    AddText(*receive.object, "FillboxReceiveAd", {0, 24}, "watch an advert", 22, {0.9f, 1.0f, 0.9f, 1.0f});
-    receive.object->AddComponent<Tessel::Advertisement::UIAdvertisementButton>();
+    Button receive = AddAdvertButton(root, "FillboxReceive", {0, 125}, "RECEIVE");
     parts.receiveButton = receive.appearance;
     Button noThanks = AddButton(root, "FillboxNoThanks", {0, 240}, {230, 62}, GREY, "No, thanks", 26, true);
     parts.noThanksButton = noThanks.appearance;

@@ -167,14 +167,7 @@ void UIFillboxView::Reveal() {
     for (std::size_t i = 0; i < _elements.size(); ++i)
         _elements[i]->GetTransform().SetLocalPosition(
             {first + _parts.tileSpacing * static_cast<float>(i), 0, 0});
-    if (UIImage* gift = _parts.giftImage) {
-        GetEngine()
-            .Service<Platform::TweenManager>()
-            .Fade([gift] { return gift->Color(); }, [gift](glm::vec4 c) { gift->SetColor(c); }, 0.0f,
-                  GIFT_FADE)
-            .SetTag(this)
-            .SetLink(*this);
-    }
+    if (_parts.giftImage) _parts.giftImage->Fade(0.0f, GIFT_FADE).SetTag(this);
     for (TesselSkin* skin : _won) {
         // A skin that is already the player's, released, stays as it is.
         if (skin->IsAvailable() && !skin->IsLocked()) continue;

@@ -39,8 +39,7 @@ UIOfflineEarningLayout UIOfflineEarningLayout::Build(Platform::GameObject& paren
     Platform::GameObject& holder = AddObject(parent, "OfflineEarning", center);
     Platform::GameObject& root = AddObject(holder, VIEW_NAME, {0, 0});
     layout.view = &root.AddComponent<UIView>(UIViewAnimation::FadeScale, 0.25f);
-    AddPanel(root, "OfflineBackdrop", {0, 0}, SCREEN, BACKDROP, 0);
-    AddPanel(root, "OfflinePanel", {0, -10}, {460, 660}, PANEL, 28);
+    AddDialogBack(root, "Offline", {0, -10}, {460, 660});
     AddText(root, "OfflineTitle", {0, -285}, "WELCOME BACK!", 46, GOLD, true);
     AddText(root, "OfflineAway", {0, -225}, "While you were away", 26, SOFT_TEXT);
 
@@ -69,10 +68,7 @@ UIOfflineEarningLayout UIOfflineEarningLayout::Build(Platform::GameObject& paren
                                     &arrow.GetGameObject());
     parts.game = &game;
 
-    Button mult = AddButton(root, "OfflineMultiply", {0, 165}, {330, 96}, GREEN, "", 0, true);
-    AddText(*mult.object, "OfflineMultiplyLabel", {0, -16}, "MULTIPLY", 34, WHITE, true);
-    AddText(*mult.object, "OfflineMultiplyAd", {0, 24}, "watch an advert", 22, {0.9f, 1.0f, 0.9f, 1.0f});
-    mult.object->AddComponent<Tessel::Advertisement::UIAdvertisementButton>();
+    Button mult = AddAdvertButton(root, "OfflineMultiply", {0, 165}, "MULTIPLY");
     parts.multButton = mult.appearance;
     Button noThanks = AddButton(root, "OfflineNoThanks", {0, 268}, {230, 62}, GREY, "No, thanks", 26, true);
     parts.noThanksButton = noThanks.appearance;

@@ -19,8 +19,7 @@ UIRewardExtractionLayout UIRewardExtractionLayout::Build(Platform::GameObject& p
     Platform::GameObject& holder = AddObject(parent, "RewardExtraction", center);
     Platform::GameObject& root = AddObject(holder, VIEW_NAME, {0, 0});
     layout.view = &root.AddComponent<UIView>(UIViewAnimation::FadeScale, 0.25f);
-    AddPanel(root, "ExtractionBackdrop", {0, 0}, SCREEN, BACKDROP, 0);
-    AddPanel(root, "ExtractionPanel", {0, -10}, {460, 600}, PANEL, 28);
+    AddDialogBack(root, "Extraction", {0, -10}, {460, 600});
     AddText(root, "ExtractionTitle", {0, -250}, "NEW SKIN!", 56, GOLD, true);
     AddText(root, "ExtractionHint", {0, -190}, "It is yours to wear", 26, SOFT_TEXT);
 
@@ -37,9 +36,7 @@ UIRewardExtractionLayout UIRewardExtractionLayout::Build(Platform::GameObject& p
     Platform::GameObject& tiles = AddObject(root, "ExtractionSkin", {0, -35});
     tiles.GetTransform().SetLocalScale(glm::vec3(1.5f));
     parts.storeElementHolder = &tiles;
-    parts.storeElement = [](Platform::GameObject& into) -> UIStoreElement& {
-        return UIStoreElementLayout::Build(into);
-    };
+    parts.storeElement = &UIStoreElementLayout::Build;
     parts.tileSpacing = 130.0f;
     parts.wonText = &AddText(root, "ExtractionWon", {0, 80}, "", 28, GOLD, true);
     parts.wonText->SetSize({440, 34});

@@ -42,8 +42,7 @@ void BuildPrivacy(Platform::GameObject& parent, glm::vec2 center, UISettingsLayo
     Platform::GameObject& holder = AddObject(parent, "Privacy", center);
     Platform::GameObject& root = AddObject(holder, UISettingsLayout::PRIVACY_VIEW_NAME, {0, 0});
     layout.privacyView = &root.AddComponent<UIView>(UIViewAnimation::FadeScale, 0.2f);
-    AddPanel(root, "PrivacyBackdrop", {0, 0}, SCREEN, BACKDROP, 0);
-    AddPanel(root, "PrivacyPanel", {0, -10}, {460, 600}, PANEL, 28);
+    AddDialogBack(root, "Privacy", {0, -10}, {460, 600});
     AddImage(root, "PrivacyIcon", {0, -230}, {70, 70}, "shield", SOFT_TEXT);
     AddText(root, "PrivacyTitle", {0, -165}, "YOUR PRIVACY", 42, GOLD, true);
     const char* lines[] = {"Tessel shows adverts and counts", "how the game is played to make",
@@ -88,8 +87,7 @@ UISettingsLayout UISettingsLayout::Build(Platform::GameObject& parent, glm::vec2
     UISettingsLayout layout;
     Platform::GameObject& root = AddObject(parent, VIEW_NAME, center);
     layout.view = &root.AddComponent<UIView>(UIViewAnimation::FadeScale, 0.2f);
-    AddPanel(root, "SettingsBackdrop", {0, 0}, SCREEN, BACKDROP, 0);
-    AddPanel(root, "SettingsPanel", {0, -10}, {440, 620}, PANEL, 28);
+    AddDialogBack(root, "Settings", {0, -10}, {440, 620});
     AddText(root, "SettingsTitle", {0, -262}, "SETTINGS", 46, GOLD, true);
     Button close = AddButton(root, "SettingsClose", {176, -262}, {64, 64}, GREY, "", 0, false);
     AddImage(*close.object, "SettingsCloseIcon", {0, 0}, {30, 30}, "close");

@@ -43,8 +43,7 @@ void UIStarsAnimation::Twinkle() {
             transform.SetLocalScale(glm::vec3(0.0f));
         })
         .Append(tweens.Scale(transform, 1.0f, GROW_DURATION))
-        .Append(tweens.Fade([image] { return image->Color(); }, [image](glm::vec4 c) { image->SetColor(c); },
-                            0.0f, FADE_DURATION))
+        .Append(image->Fade(0.0f, FADE_DURATION))
         .SetLoops(-1)
         .SetUnscaled()
         .SetTag(this)

@@ -97,32 +97,17 @@ void UIStoreElement::ButtonOnClicked() {
     if (_store) _store->SelectElement(*this);
 }
 
-void UIStoreElement::Select() {
-    if (!_parts.selection) return;
-    UIImage* image = _parts.selection;
-    auto& tweens = GetEngine().Service<Platform::TweenManager>();
-    tweens.Kill(image);
-    tweens
-        .Fade([image] { return image->Color(); }, [image](glm::vec4 c) { image->SetColor(c); }, 1.0f,
-              SELECT_DURATION)
-        .SetEase(Platform::Ease::Linear)
-        .SetTag(image)
-        .SetUnscaled()
-        .SetLink(*this);
-}
+void UIStoreElement::Select() { FadeSelection(1.0f); }
 
-void UIStoreElement::Deselect() {
+void UIStoreElement::Deselect() { FadeSelection(0.0f); }
+
+void UIStoreElement::FadeSelection(float alpha) {
     if (!_parts.selection) return;
-    UIImage* image = _parts.selection;
-    auto& tweens = GetEngine().Service<Platform::TweenManager>();
-    tweens.Kill(image);
-    tweens
-        .Fade([image] { return image->Color(); }, [image](glm::vec4 c) { image->SetColor(c); }, 0.0f,
-              SELECT_DURATION)
+    GetEngine().Service<Platform::TweenManager>().Kill(_parts.selection);
+    _parts.selection->Fade(alpha, SELECT_DURATION)
         .SetEase(Platform::Ease::Linear)
-        .SetTag(image)
-        .SetUnscaled()
-        .SetLink(*this);
+        .SetTag(_parts.selection)
+        .SetUnscaled();
 }
 
 bool UIStoreElement::IsLockShown() const { return _parts.locker && _parts.locker->ActiveSelf(); }

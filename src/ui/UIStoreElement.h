@@ -90,6 +90,7 @@ protected:
 
 private:
     void StopAnimations();
+    void FadeSelection(float alpha);
     void ResetLook();
 
     Parts _parts;

@@ -92,9 +92,7 @@ UIStoreLayout UIStoreLayout::Build(Platform::GameObject& parent, glm::vec2 cente
     parts.gridOrigin = {-1.5f * GRID_STEP, 446.0f};
     parts.gridStep = {GRID_STEP, GRID_STEP};
     parts.columns = 4;
-    parts.elementTemplate = [](Platform::GameObject& content) -> UIStoreElement& {
-        return UIStoreElementLayout::Build(content);
-    };
+    parts.elementTemplate = &UIStoreElementLayout::Build;
 
     // The selected tile's action: a price to pay, an advert to watch, or its state.
     Button buy = AddButton(bottom, "StoreBuy", {0, -140}, {320, 84}, GREEN, "BUY", 32, false);

@@ -2,6 +2,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
+#include "services/ads/UIAdvertisementButton.h"
 #include "ui/TweenUIElementAnimation.h"
 #include "ui/UIClickButton.h"
 #include "ui/UICurrencyUpdater.h"
@@ -54,6 +55,21 @@ UIText& AddWallet(Platform::GameObject& parent, const std::string& name, glm::ve
     amount.SetSize({130, 40});
     amount.GetGameObject().AddComponent<UICurrencyUpdater>("Soft", true);
     return amount;
+}
+
+void AddDialogBack(Platform::GameObject& root, const std::string& name, glm::vec2 panelCenter,
+                   glm::vec2 panelSize) {
+    AddPanel(root, name + "Backdrop", {0, 0}, SCREEN, BACKDROP, 0);
+    AddPanel(root, name + "Panel", panelCenter, panelSize, PANEL, 28);
+}
+
+Button AddAdvertButton(Platform::GameObject& parent, const std::string& name, glm::vec2 position,
+                       const std::string& caption, bool appearance) {
+    Button button = AddButton(parent, name, position, {330, 100}, GREEN, "", 0, appearance);
+    button.caption = &AddText(*button.object, name + "Label", {0, -16}, caption, 34, WHITE, true);
+    AddText(*button.object, name + "Ad", {0, 24}, "watch an advert", 22, {0.9f, 1.0f, 0.9f, 1.0f});
+    button.object->AddComponent<Tessel::Advertisement::UIAdvertisementButton>();
+    return button;
 }
 
 void OnClick(UIButton& button, std::function<void()> action) {

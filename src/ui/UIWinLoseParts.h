@@ -49,6 +49,13 @@ UIText& AddText(Platform::GameObject& parent, const std::string& name, glm::vec2
                 float fontSize, glm::vec4 color = WHITE, bool bold = false);
 // The player's soft currency on a dark pill, counting to every change.
 UIText& AddWallet(Platform::GameObject& parent, const std::string& name, glm::vec2 position);
+// The veil over the whole screen and a panel on it: the back of a dialog.
+void AddDialogBack(Platform::GameObject& root, const std::string& name, glm::vec2 panelCenter,
+                   glm::vec2 panelSize);
+// A big green button that starts a rewarded advert: its caption over "watch an
+// advert", locked while no advert is ready; it pops in when its appearance runs.
+Button AddAdvertButton(Platform::GameObject& parent, const std::string& name, glm::vec2 position,
+                       const std::string& caption, bool appearance = true);
 // Runs `action` on every click of the button for as long as the button lives; what
 // the action touches must be checked by it (a Platform::Ref) if it can die first.
 void OnClick(UIButton& button, std::function<void()> action);
