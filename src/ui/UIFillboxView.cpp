@@ -142,6 +142,7 @@ void UIFillboxView::OnCompleteShowing() {
 
 void UIFillboxView::Reveal() {
     if (!_fillboxWasFull) {
+        if (_parts.wonText) _parts.wonText->SetText(NOT_FULL_HINT);
         Run(_parts.continueButton);
         return;
     }

@@ -48,6 +48,7 @@ public:
     static constexpr const char* OPEN_SOUND = "lootbox";
     static constexpr float REVEAL_DELAY = 1.0f;
     static constexpr float GIFT_FADE = 0.4f;
+    static constexpr const char* NOT_FULL_HINT = "Win every stage of a level to fill it";
 
     using ElementFactory = std::function<UIStoreElement&(Platform::GameObject& holder)>;
 
