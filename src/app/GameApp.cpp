@@ -33,6 +33,7 @@
 #include "platform/GameWindow.h"
 #include "platform/HeadlessRenderer.h"
 #include "platform/JobSystem.h"
+#include "platform/Keyboard.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
@@ -45,7 +46,12 @@
 #include "progression/Fillbox.h"
 #include "progression/OfflineEarning.h"
 #include "services/settings/UIPrivacyView.h"
+#include "ui/RecieveFillboxButton.h"
 #include "ui/UIMenuBarLayout.h"
+#include "services/ads/Advertisement.h"
+#include "services/ads/PrivacyConsent.h"
+#include "services/rate/RateUs.h"
+#include "ui/UIPause.h"
 
 namespace App {
 
@@ -56,6 +62,7 @@ constexpr float SCREENSHOT_STEP = 1.0f / 60.0f;
 constexpr int SCREENSHOT_MENU_FRAMES = 60;
 constexpr float SCRIPT_SEND_INTERVAL = 1.5f;  // seconds between the scripted player's orders
 constexpr int SCRIPT_LEAST_SEND = 8;          // units a building keeps gathering before it sends
+constexpr int SCREENSHOT_OPEN_FRAMES = 30;    // an opened screen has finished its show animation by the shot
 
 // "MainScene" with the world, the input, the bots and the interface.
 void RegisterScenes(Platform::SceneManager& scenes) {
@@ -104,6 +111,51 @@ private:
     }
     std::vector<double> _work, _frame;
 };
+
+// Opens the screen `--open` names, once it can be; true when it is open.
+bool TryOpenScreen(Platform::Engine& engine, const std::string& screen) {
+    Platform::Container& container = engine.GetContainer();
+    if (screen == "pause") {
+        auto* pause = container.Resolve<UIPause>();
+        if (pause) pause->Open();
+        return pause && pause->IsPaused();
+    }
+    if (screen == "advert") {
+        auto* ads = container.Resolve<Tessel::Advertisement::Advertisement>();
+        if (!ads || !ads->IsRewardedAvailable()) return false;
+        ads->ShowRewardedVideo(nullptr, nullptr, nullptr, "open_flag");
+        return true;
+    }
+    if (screen == "rate") {
+        auto* rate = container.Resolve<Tessel::Rate::RateUs>();
+        if (rate) rate->Request("open_flag");
+        return rate && rate->IsOpen();
+    }
+    auto* dispatcher = container.Resolve<EventUIDispatcher>();
+    if (!dispatcher) return false;
+    // The finish screens of a battle that ends as soon as it began.
+    if (screen == "win" || screen == "lose") {
+        if (!BattleRunning(engine)) return false;
+        dispatcher->Raise(screen == "win" ? "Win" : "Lose");
+        return true;
+    }
+    // The menu's screens open from the menu, as their buttons do, once a level is live.
+    auto* levels = container.Resolve<LevelController>();
+    if (!levels || !levels->CurrentLevel()) return false;
+    if (screen == "store") dispatcher->Raise(UIMenuBarLayout::OPEN_STORE_EVENT);
+    if (screen == "settings" || screen == "privacy") dispatcher->Raise(UIMenuBarLayout::OPEN_SETTINGS_EVENT);
+    if (screen == "privacy")
+        if (auto* privacy = UIPrivacyView::Instance()) privacy->OnOpenViewClicked();
+    if (screen == "fillbox") dispatcher->Raise(RecieveFillboxButton::OPEN_EVENT);
+    return true;
+}
+
+// A screenshot of one of the menu's screens starts no battle.
+bool IsMenuScreen(const std::string& screen) {
+    for (const char* name : {"store", "settings", "privacy", "fillbox", "offline"})
+        if (screen == name) return true;
+    return false;
+}
 
 // Starts at the level the command line names by writing the saved position
 // before the level system and the battle controller read it.
@@ -156,26 +208,17 @@ private:
     float _nextSend = 0.0f;
 };
 
-// Sets up the scratch save so that the screen `name` opens in a screenshot: a
-// full reward box, or a last launch three hours ago.
-void PrepareScreen(Platform::Engine& engine, const Platform::WallClock& clock, const std::string& name) {
+// Sets up the scratch save of a screenshot so that the screen `name` opens by
+// itself at the start: a full reward box, or a last launch three hours ago.
+// True when it does.
+bool PrepareScreen(Platform::Engine& engine, const Platform::WallClock& clock, const std::string& name) {
     auto& prefs = engine.Service<Platform::Preferences>();
     if (name == "fillbox") prefs.SetFloat(Fillbox::FILLBOX_PREFS, 1.0f);
     if (name == "offline")
         Tessel::Extensions::PrefsExtensions::SetDateTime(
             prefs, OfflineEarning::LAST_LAUNCH_KEY,
             Tessel::Extensions::DateTime::FromSystemTime(clock.Now() - std::chrono::hours(3)));
-}
-
-// Opens the screen `name` from the menu, as its button does.
-void OpenScreen(Platform::Engine& engine, const std::string& name) {
-    auto* dispatcher = engine.GetContainer().Resolve<EventUIDispatcher>();
-    if (!dispatcher) return;
-    if (name == "store") dispatcher->Raise(UIMenuBarLayout::OPEN_STORE_EVENT);
-    if (name == "settings" || name == "privacy") dispatcher->Raise(UIMenuBarLayout::OPEN_SETTINGS_EVENT);
-    if (name == "privacy")
-        if (auto* privacy = UIPrivacyView::Instance()) privacy->OnOpenViewClicked();
-    if (name == "win" || name == "lose") PressPlay(engine);
+    return name == "fillbox" || name == "offline";
 }
 
 // A preferences folder of its own, so screenshots neither read nor change the
@@ -225,25 +268,25 @@ int RunScreenshot(const GameOptions& options) {
     // A fixed calendar, so time away reads the same in every run.
     Platform::ManualWallClock wallClock;
     engine->GetContainer().Bind<Platform::WallClock>(wallClock);
-    PrepareScreen(*engine, wallClock, options.open);
+    const bool opensItself = PrepareScreen(*engine, wallClock, options.open);
+    // As a player past the first start: the consent screen would cover every shot.
+    Tessel::Advertisement::PrivacyConsent::SetAccepted(engine->Service<Platform::Preferences>(), true);
     RegisterScenes(engine->Scenes());
     engine->Scenes().LoadScene(MainScene::NAME);
 
-    const bool battle = options.open.empty() && options.frames > SCREENSHOT_MENU_FRAMES;
+    const bool battle = !IsMenuScreen(options.open) && options.frames > SCREENSHOT_MENU_FRAMES;
     bool playPressed = false;
+    bool opened = options.open.empty() || opensItself;
     ScriptedPlayer player(*engine);
     for (int frame = 0; frame < options.frames; ++frame) {
         renderer.BeginFrame();
         engine->Tick(SCREENSHOT_STEP);
         renderer.EndFrame();
         if (battle && !playPressed && frame >= SCREENSHOT_MENU_FRAMES / 2) playPressed = PressPlay(*engine);
-        if (!options.open.empty() && frame == SCREENSHOT_MENU_FRAMES / 2) OpenScreen(*engine, options.open);
-        // The finish screens of a battle that ends as soon as it began.
-        if ((options.open == "win" || options.open == "lose") && BattleRunning(*engine))
-            engine->GetContainer().Resolve<EventUIDispatcher>()->Raise(options.open == "win" ? "Win"
-                                                                                             : "Lose");
+        if (!opened && frame >= options.frames - SCREENSHOT_OPEN_FRAMES) opened = TryOpenScreen(*engine, options.open);
         if (BattleRunning(*engine)) player.Tick(engine->GetTime().GameTime());
     }
+    if (!opened) Platform::Log::Warning(LOG_NAME, "The screen \"" + options.open + "\" could not be opened in time");
 
     int code = 0;
     std::string error;
@@ -274,8 +317,11 @@ int RunWindow(const GameOptions& options) {
     rendererService.SetBackend(std::make_unique<Platform::SdlRenderer>(window.Renderer()));
     engine->Service<Platform::AudioService>().SetBackend(Platform::SdlAudio::Create());
     auto& touch = engine->Service<Platform::Touch>();
-    [[maybe_unused]] auto input = window.RawEvent().Subscribe(
-        [&](const SDL_Event& event) { touch.HandleEvent(event, glm::vec2(window.PixelSize())); });
+    auto& keyboard = engine->Service<Platform::Keyboard>();
+    [[maybe_unused]] auto input = window.RawEvent().Subscribe([&](const SDL_Event& event) {
+        touch.HandleEvent(event, glm::vec2(window.PixelSize()));
+        keyboard.HandleEvent(event);
+    });
     [[maybe_unused]] auto pause =
         window.PauseChanged().Subscribe([&](bool paused) { engine->SetApplicationPaused(paused); });
     ApplyStartLevel(*engine, options.level);
@@ -285,6 +331,7 @@ int RunWindow(const GameOptions& options) {
     double last = clock.Seconds();
     int frame = 0;
     bool playPressed = false;
+    bool opened = options.open.empty();
     ScriptedPlayer player(*engine);
     FrameStats stats;
     while (window.PumpEvents()) {
@@ -304,6 +351,7 @@ int RunWindow(const GameOptions& options) {
             if (!playPressed) playPressed = PressPlay(*engine);
             if (BattleRunning(*engine)) player.Tick(engine->GetTime().GameTime());
         }
+        if (!opened) opened = TryOpenScreen(*engine, options.open);
         // Loading frames say nothing about the game's pace.
         if (options.frameStats && BattleRunning(*engine))
             stats.Add(workMs, static_cast<double>(step) * 1000.0);

@@ -20,11 +20,13 @@ struct GameOptions {
     bool autoplay = false;
     // Prints p50/p99 frame times of the battle frames on exit.
     bool frameStats = false;
-    // A screenshot of a screen instead of the menu (SCREENS; "win" and "lose" end a
-    // battle as soon as it began).
+    // A screen to open once it can be (SCREENS: "pause" in a battle, "advert", "rate",
+    // the menu's screens, "win" and "lose" of a battle ended at once); a screenshot
+    // opens it SCREENSHOT_OPEN_FRAMES before its last frame, and sets up its scratch
+    // save so that "fillbox" (full) and "offline" (three hours away) open by themselves.
     std::string open;
-    static constexpr const char* SCREENS[] = {"store",   "settings", "privacy", "fillbox",
-                                              "offline", "win",      "lose"};
+    static constexpr const char* SCREENS[] = {"pause",   "advert",  "rate",    "store", "settings",
+                                              "privacy", "fillbox", "offline", "win",   "lose"};
 };
 
 // Returns the process exit code: 0 on a normal close, 1 when the window or a

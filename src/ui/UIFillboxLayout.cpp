@@ -96,7 +96,7 @@ UIFillboxLayout UIFillboxLayout::Build(Platform::GameObject& parent, glm::vec2 c
     const float stars[][3] = {{-150, -110, 0.0f}, {150, -60, 0.4f}, {-120, 40, 0.8f}, {135, 60, 1.2f}};
     for (const auto& star : stars) {
         UIImage& image =
-            AddImage(root, "FillboxStar", {star[0], star[1]}, {46, 46}, "star", {1, 0.9f, 0.5f, 1});
+            AddImage(root, "FillboxStar", {star[0], star[1]}, {46, 46}, "twinkle", {1, 0.9f, 0.5f, 1});
         image.GetGameObject().AddComponent<UIStarsAnimation>(star[2]);
     }
     parts.giftImage = &AddImage(root, "FillboxGift", {0, -40}, {210, 210}, "gift");

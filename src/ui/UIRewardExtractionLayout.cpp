@@ -27,7 +27,7 @@ UIRewardExtractionLayout UIRewardExtractionLayout::Build(Platform::GameObject& p
                               {150, 40, 0.9f},   {-60, -150, 1.2f}, {70, 95, 1.5f}};
     for (const auto& star : stars) {
         UIImage& image =
-            AddImage(root, "ExtractionStar", {star[0], star[1]}, {44, 44}, "star", {1, 0.9f, 0.5f, 1});
+            AddImage(root, "ExtractionStar", {star[0], star[1]}, {44, 44}, "twinkle", {1, 0.9f, 0.5f, 1});
         image.GetGameObject().AddComponent<UIStarsAnimation>(star[2]);
     }
 

@@ -2,7 +2,6 @@
 
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
-#include "services/settings/UIPrivacyView.h"
 #include "services/settings/UISettingToggle.h"
 #include "services/settings/UISettings.h"
 #include "ui/UIWinLoseParts.h"
@@ -37,48 +36,6 @@ struct Row {
 constexpr Row ROWS[] = {{"SOUND", "speaker", &UISettings::ToggleSound},
                         {"MUSIC", "note", &UISettings::ToggleMusic},
                         {"VIBRATION", "vibrate", &UISettings::ToggleVibro}};
-
-void BuildPrivacy(Platform::GameObject& parent, glm::vec2 center, UISettingsLayout& layout) {
-    Platform::GameObject& holder = AddObject(parent, "Privacy", center);
-    Platform::GameObject& root = AddObject(holder, UISettingsLayout::PRIVACY_VIEW_NAME, {0, 0});
-    layout.privacyView = &root.AddComponent<UIView>(UIViewAnimation::FadeScale, 0.2f);
-    AddDialogBack(root, "Privacy", {0, -10}, {460, 600});
-    AddImage(root, "PrivacyIcon", {0, -230}, {70, 70}, "shield", SOFT_TEXT);
-    AddText(root, "PrivacyTitle", {0, -165}, "YOUR PRIVACY", 42, GOLD, true);
-    const char* lines[] = {"Tessel shows adverts and counts", "how the game is played to make",
-                           "it better. Read how your data", "is used before you go on."};
-    float y = -105;
-    for (const char* line : lines) {
-        AddText(root, "PrivacyLine", {0, y}, line, 24, SOFT_TEXT);
-        y += 34;
-    }
-    Button policy =
-        AddButton(root, "PrivacyPolicy", {-105, 60}, {190, 56}, GREY, "Privacy policy", 22, false);
-    Button terms = AddButton(root, "PrivacyTerms", {105, 60}, {190, 56}, GREY, "Terms of use", 22, false);
-    Button accept = AddButton(root, "PrivacyAccept", {0, 150}, {300, 84}, GREEN, "ACCEPT", 34, false);
-    Button back = AddButton(root, "PrivacyBack", {0, 240}, {220, 62}, BLUE, "BACK", 28, false);
-    layout.privacyPolicy = policy.button;
-    layout.privacyTerms = terms.button;
-    layout.privacyAccept = accept.button;
-    layout.privacyBack = back.button;
-
-    UIPrivacyView& privacy = holder.AddComponent<UIPrivacyView>();
-    privacy.SetView(layout.privacyView);
-    privacy.SetBackButton(back.object);
-    layout.privacy = &privacy;
-    Platform::Ref<UIPrivacyView> view(&privacy);
-    const auto bind = [view](UIButton* button, void (UIPrivacyView::*handler)()) {
-        OnClick(*button, [view, handler] {
-            if (view) ((*view).*handler)();
-        });
-    };
-    bind(policy.button, &UIPrivacyView::OnPrivacyClick);
-    bind(terms.button, &UIPrivacyView::OnTermClick);
-    bind(accept.button, &UIPrivacyView::OnAcceptClick);
-    bind(back.button, &UIPrivacyView::OnExitClick);
-    // Out of sight until the settings (or the consent flow) open it.
-    layout.privacyView->Hide(false);
-}
 
 }  // namespace
 
@@ -137,6 +94,5 @@ UISettingsLayout UISettingsLayout::Build(Platform::GameObject& parent, glm::vec2
         settings->SetRateUsButton(rate.object);
         settings->SetVersionText(layout.versionText);
     }
-    BuildPrivacy(parent, center, layout);
     return layout;
 }

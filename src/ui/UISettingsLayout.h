@@ -1,9 +1,9 @@
 #pragma once
 // Lays out the settings screen under a view named "SettingsView" (switches for
 // sound, music and vibration, rate the game, privacy, the version) and wires it to
-// the game's settings service, and the privacy view on an always-active holder
-// with its view "PrivacyView" (the policy and the terms, accept, back). The
-// settings and the services they use must be bound in the engine's container.
+// the game's settings service. The privacy button opens the privacy view the
+// services lay out (UIPrivacyLayout). The settings and the services they use must
+// be bound in the engine's container.
 #include <array>
 
 #include <glm/vec2.hpp>
@@ -12,7 +12,6 @@ namespace Platform {
 class GameObject;
 }
 class UIButton;
-class UIPrivacyView;
 class UISettingToggle;
 class UISettings;
 class UIText;
@@ -20,7 +19,6 @@ class UIView;
 
 struct UISettingsLayout {
     static constexpr const char* VIEW_NAME = "SettingsView";
-    static constexpr const char* PRIVACY_VIEW_NAME = "PrivacyView";
 
     UIView* view = nullptr;
     std::array<UIButton*, 3> switches{};  // sound, music, vibration
@@ -30,12 +28,6 @@ struct UISettingsLayout {
     UIButton* closeButton = nullptr;
     UIText* versionText = nullptr;
 
-    UIView* privacyView = nullptr;
-    UIPrivacyView* privacy = nullptr;
-    UIButton* privacyAccept = nullptr;
-    UIButton* privacyBack = nullptr;
-    UIButton* privacyPolicy = nullptr;
-    UIButton* privacyTerms = nullptr;
 
     // `settings` may be null: the switches are then shown but change nothing.
     static UISettingsLayout Build(Platform::GameObject& parent, glm::vec2 center, UISettings* settings);

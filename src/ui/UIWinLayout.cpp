@@ -22,7 +22,7 @@ UIWinLayout UIWinLayout::Build(Platform::GameObject& parent, glm::vec2 center) {
     AddPanel(root, "WinPanel", {0, 10}, {460, 660}, PANEL, 28);
     const float stars[][3] = {{-175, -285, 0.0f}, {180, -240, 0.5f}, {-150, -215, 1.0f}, {150, -300, 0.25f}};
     for (const auto& star : stars) {
-        UIImage& image = AddImage(root, "WinStar", {star[0], star[1]}, {38, 38}, "star");
+        UIImage& image = AddImage(root, "WinStar", {star[0], star[1]}, {38, 38}, "twinkle");
         image.GetGameObject().AddComponent<UIStarsAnimation>(star[2]);
     }
     AddText(root, "WinTitle", {0, -250}, "VICTORY", 60, GOLD, true);

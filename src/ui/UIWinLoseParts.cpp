@@ -59,7 +59,7 @@ UIText& AddWallet(Platform::GameObject& parent, const std::string& name, glm::ve
 
 void AddDialogBack(Platform::GameObject& root, const std::string& name, glm::vec2 panelCenter,
                    glm::vec2 panelSize) {
-    AddPanel(root, name + "Backdrop", {0, 0}, SCREEN, BACKDROP, 0);
+    AddPanel(root, name + "Backdrop", {0, 0}, SCREEN, DIALOG_VEIL, 0);
     AddPanel(root, name + "Panel", panelCenter, panelSize, PANEL, 28);
 }
 

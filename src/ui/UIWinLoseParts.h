@@ -27,7 +27,7 @@ inline constexpr glm::vec4 PANEL{0.13f, 0.15f, 0.22f, 1.0f};
 inline constexpr glm::vec4 RED{0.93f, 0.3f, 0.27f, 1.0f};
 inline constexpr glm::vec4 SOFT_TEXT{0.8f, 0.85f, 1.0f, 1.0f};
 // The dark veil behind a screen; it catches every finger, so nothing under it can be pressed.
-inline constexpr glm::vec4 BACKDROP{0.03f, 0.04f, 0.08f, 0.78f};
+inline constexpr glm::vec4 DIALOG_VEIL{0.03f, 0.04f, 0.08f, 0.78f};
 inline constexpr glm::vec2 SCREEN{540.0f, 960.0f};
 
 struct Button {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/AppInfo.h"
 #include "platform/Audio.h"
-#include "services/settings/UIPrivacyView.h"
 #include "services/settings/UISettingToggle.h"
 #include "services/settings/UISettings.h"
 #include "services/settings/VibrationManager.h"
@@ -29,7 +29,9 @@ TEST(SettingsScreen, SwitchesReachTheAudioAndAreKeptAcrossARestart) {
     Platform::AudioManager& audio = h.battle.GetEngine().Service<Platform::AudioService>().Get();
     EXPECT_TRUE(audio.IsBusMuted(UISettings::GAMEPLAY_SOUNDS_BUS));
     EXPECT_TRUE(audio.IsPlaylistMuted());
-    EXPECT_EQ(h.settingsScreen.versionText->Text(), std::string("v") + UISettings::DEFAULT_APP_VERSION);
+    // The program's one version, as the loading screen shows it.
+    EXPECT_EQ(h.settingsScreen.versionText->Text(),
+              "v" + h.battle.GetEngine().Service<Platform::AppInfo>().Version());
     ASSERT_TRUE(h.settingsScreen.closeButton->Click());
     h.battle.Run(0.5f);
     EXPECT_EQ(h.flow->ActiveNode(), ScreensHarness::MENU);
@@ -42,19 +44,6 @@ TEST(SettingsScreen, SwitchesReachTheAudioAndAreKeptAcrossARestart) {
     EXPECT_FALSE(h.battle.GetEngine().GetContainer().Resolve<VibrationManager>()->IsOn());
     OpenSettings(h);
     for (UISettingToggle* toggle : h.settingsScreen.toggles) EXPECT_FALSE(toggle->IsShownOn());
-}
-
-TEST(SettingsScreen, ThePrivacyViewOpensWithAWayBack) {
-    ScreensHarness h;
-    h.Boot();
-    OpenSettings(h);
-    ASSERT_TRUE(h.settingsScreen.privacyButton->Click());
-    h.battle.Run(0.3f);
-    EXPECT_TRUE(h.settingsScreen.privacy->IsShown());
-    ASSERT_TRUE(h.settingsScreen.privacyBack->Click()) << "opened from the settings, it has a back button";
-    h.battle.Run(0.3f);
-    EXPECT_FALSE(h.settingsScreen.privacy->IsShown());
-    EXPECT_EQ(h.flow->ActiveNode(), "Settings");
 }
 
 }  // namespace

@@ -23,9 +23,11 @@ bool StartsWith(const std::string& text, const char* prefix) { return text.rfind
 void UIPrivacyView::Awake() {
     Singleton::Awake();
     if (IsDestroying()) return;
-    if (!_view) _view = GetComponent<UIView>();
+    _view = GetComponent<UIView>();
     SetShown(_backButton, false);
     LoadAddresses();
+    // The view starts closed: it opens for consent or from the settings.
+    if (!_acceptCallback && _view) _view->Hide(false);
 }
 
 void UIPrivacyView::LoadAddresses() {

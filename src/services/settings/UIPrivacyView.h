@@ -31,9 +31,6 @@ public:
 
     // Scene set-up, before the component wakes.
     void SetBackButton(Platform::GameObject* button) { _backButton = button; }
-    // The view to show and hide when it is not on this object (the view may then be
-    // hidden while this component keeps serving).
-    void SetView(UIView* view) { _view = view; }
     // Tests and tools replace the browser.
     void SetUrlOpener(UrlOpener opener) { _openUrl = std::move(opener); }
 

@@ -1,6 +1,7 @@
 #include "services/settings/UISettings.h"
 
 #include "extensions/PrefsExtensions.h"
+#include "platform/AppInfo.h"
 #include "platform/Audio.h"
 #include "platform/Container.h"
 #include "platform/Engine.h"
@@ -48,7 +49,10 @@ void UISettings::SetAppVersion(std::string version) {
 }
 
 void UISettings::WriteVersion() {
-    _versionLabel = _versionPrefix + _appVersion;
+    // The one version of the program, as the loading screen and the rate prompt read it.
+    const std::string& version =
+        _appVersion.empty() ? GetEngine().Service<Platform::AppInfo>().Version() : _appVersion;
+    _versionLabel = _versionPrefix + version;
     if (_versionText) _versionText->SetText(_versionLabel);
 }
 

@@ -26,8 +26,6 @@ public:
     static constexpr const char* GAMEPLAY_SOUNDS_BUS = "GameplaySounds";
     static constexpr const char* UI_SOUNDS_BUS = "UiSounds";
     static constexpr const char* RATE_PLACEMENT = "settings_not_rated";
-    // Shown when the scene sets no version of its own.
-    static constexpr const char* DEFAULT_APP_VERSION = "1.0.0";
 
     UISettings() { SetTicks(false, false); }
 
@@ -53,6 +51,7 @@ public:
     // the service): the label is then written at once.
     void SetVersionText(UIText* text);
     void SetVersionPrefix(std::string prefix) { _versionPrefix = std::move(prefix); }
+    // Replaces the app's own version (tests).
     void SetAppVersion(std::string version);
 
     const std::string& VersionLabel() const { return _versionLabel; }
@@ -77,7 +76,7 @@ private:
     Platform::GameObject* _rateUsButton = nullptr;
     UIText* _versionText = nullptr;
     std::string _versionPrefix = "v";
-    std::string _appVersion = DEFAULT_APP_VERSION;
+    std::string _appVersion;  // empty: the app's own version (Platform::AppInfo)
     std::string _versionLabel;
     VibrationManager* _vibrationManager = nullptr;
     IRatePrompt* _rateUs = nullptr;
