@@ -81,13 +81,13 @@ void BuildMenu(Platform::GameObject& canvas, GameComposition& parts) {
     caption.AddComponent<UILevel>("LEVEL ");
 
     Platform::GameObject& bottom = AddObject(menu, "MenuBottom", {0, CENTER.y});
-    Button play = AddButton(bottom, "PlayButton", {0, -362}, {320, 112}, PLAY_GREEN, "PLAY", 52.0f, false);
+    Button play = AddButton(bottom, "PlayButton", {0, -388}, {320, 112}, PLAY_GREEN, "PLAY", 52.0f, false);
     play.image->SetSprite("button_base");
     play.image->SetCornerRadius(0.0f);
     play.object->AddComponent<UIEventButton>(GameComposition::PLAY_EVENT);
     parts.playButton = play.button;
 
-    parts.upgrades = UIUpgradePanelLayout::Build(bottom, {0, -122});
+    parts.upgrades = UIUpgradePanelLayout::Build(bottom, {0, -152});
     // A new player meets the battle first; the shop opens from the second level.
     if (parts.upgrades.panel)
         menu.AddComponent<UIFirstLevelHandler>().SetObjects({parts.upgrades.panel}, {});

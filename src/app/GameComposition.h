@@ -42,9 +42,10 @@ struct GameComposition {
     // Above the world, below the loading screen.
     static constexpr int CANVAS_SORT_ORDER = 10;
     // The band of the screen height, from the top, that shows the level behind the
-    // menu: under the title, above the play button, the wallet and the cards.
+    // menu: under the title, above the play button, the wallet and the cards (which
+    // stay clear of the banner along the bottom).
     static constexpr float MENU_LEVEL_TOP = 0.19f;
-    static constexpr float MENU_LEVEL_BOTTOM = 0.56f;
+    static constexpr float MENU_LEVEL_BOTTOM = 0.535f;
 
     UIScreenFlow* flow = nullptr;
     UIButton* playButton = nullptr;

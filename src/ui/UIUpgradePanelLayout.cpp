@@ -41,7 +41,7 @@ UIUpgradeElement& BuildCard(Platform::GameObject& panel, UpgradeType type, glm::
     parts.valueText = &AddText(*card.object, name + "Value", {0, -8}, "", 40, WHITE, true);
     parts.diffText = &AddText(*card.object, name + "Diff", {0, 30}, "+0", 22, {0.55f, 1.0f, 0.6f, 1.0f}, true);
 
-    Platform::GameObject& buy = AddObject(*card.object, name + "Buy", {0, 76});
+    Platform::GameObject& buy = AddObject(*card.object, name + "Buy", {0, 70});
     AddPanel(buy, name + "BuyBack", {0, 0}, {130, 40}, {0, 0, 0, 0.25f}, 14);
     parts.costText = &AddText(buy, name + "Cost", {-14, 0}, "0", 24, WHITE, true);
     UIImage& coin = AddObject(buy, name + "Coin", {44, 0}).AddComponent<UIImage>("coin");
@@ -49,7 +49,7 @@ UIUpgradeElement& BuildCard(Platform::GameObject& panel, UpgradeType type, glm::
     coin.SetRaycastTarget(false);
     parts.buyTextObject = &buy;
 
-    Platform::GameObject& ads = AddObject(*card.object, name + "Ads", {0, 76});
+    Platform::GameObject& ads = AddObject(*card.object, name + "Ads", {0, 70});
     AddPanel(ads, name + "AdsBack", {0, 0}, {130, 40}, GREEN, 14);
     AddText(ads, name + "AdsCaption", {0, 0}, "FREE  AD", 22, WHITE, true);
     parts.adsTextObject = &ads;
