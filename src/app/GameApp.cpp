@@ -15,6 +15,7 @@
 #include "app/GameComposition.h"
 #include "battlefield/Building.h"
 #include "battlefield/FighterGroupsSystem.h"
+#include "debug_overlay/DebugOverlayHook.h"
 #include "flow/BootScene.h"
 #include "flow/EventUIDispatcher.h"
 #include "flow/GameplayController.h"
@@ -30,7 +31,9 @@
 #include "platform/GameWindow.h"
 #include "platform/HeadlessRenderer.h"
 #include "platform/JobSystem.h"
+#include "platform/Keyboard.h"
 #include "platform/Log.h"
+#include "platform/PerformanceMonitor.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
@@ -193,15 +196,20 @@ int RunScreenshot(const GameOptions& options) {
     engine->Service<Platform::RendererService>().SetBackend(std::move(headless));
     ApplyStartLevel(*engine, options.level);
     RegisterScenes(engine->Scenes());
+    Tessel::DebugTool::InstallOverlay(*engine, nullptr, {options.overlay});
     engine->Scenes().LoadScene(MainScene::NAME);
+    Platform::SteadyClock clock;
 
     const bool battle = options.frames > SCREENSHOT_MENU_FRAMES;
     bool playPressed = false;
     ScriptedPlayer player(*engine);
     for (int frame = 0; frame < options.frames; ++frame) {
+        const double start = clock.Seconds();
         renderer.BeginFrame();
         engine->Tick(SCREENSHOT_STEP);
         renderer.EndFrame();
+        engine->Service<Platform::PerformanceMonitor>().AddFrame(
+            {static_cast<float>((clock.Seconds() - start) * 1000.0), SCREENSHOT_STEP * 1000.0f});
         if (battle && !playPressed && frame >= SCREENSHOT_MENU_FRAMES / 2) playPressed = PressPlay(*engine);
         if (BattleRunning(*engine)) player.Tick(engine->GetTime().GameTime());
     }
@@ -235,12 +243,16 @@ int RunWindow(const GameOptions& options) {
     rendererService.SetBackend(std::make_unique<Platform::SdlRenderer>(window.Renderer()));
     engine->Service<Platform::AudioService>().SetBackend(Platform::SdlAudio::Create());
     auto& touch = engine->Service<Platform::Touch>();
-    [[maybe_unused]] auto input = window.RawEvent().Subscribe(
-        [&](const SDL_Event& event) { touch.HandleEvent(event, glm::vec2(window.PixelSize())); });
+    auto& keyboard = engine->Service<Platform::Keyboard>();
+    [[maybe_unused]] auto input = window.RawEvent().Subscribe([&](const SDL_Event& event) {
+        touch.HandleEvent(event, glm::vec2(window.PixelSize()));
+        keyboard.HandleEvent(event);
+    });
     [[maybe_unused]] auto pause =
         window.PauseChanged().Subscribe([&](bool paused) { engine->SetApplicationPaused(paused); });
     ApplyStartLevel(*engine, options.level);
     RegisterScenes(engine->Scenes());
+    Tessel::DebugTool::InstallOverlay(*engine, &window, {options.overlay});
     engine->Scenes().LoadScene(BootScene::NAME);
 
     double last = clock.Seconds();
@@ -260,6 +272,8 @@ int RunWindow(const GameOptions& options) {
         renderer.EndFrame();
         // Work is what the game spends on a frame; the rest waits for the display.
         const double workMs = (clock.Seconds() - now) * 1000.0;
+        engine->Service<Platform::PerformanceMonitor>().AddFrame(
+            {static_cast<float>(workMs), step * 1000.0f});
         window.Present();
         if (options.autoplay) {
             if (!playPressed) playPressed = PressPlay(*engine);

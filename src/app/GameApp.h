@@ -20,6 +20,8 @@ struct GameOptions {
     bool autoplay = false;
     // Prints p50/p99 frame times of the battle frames on exit.
     bool frameStats = false;
+    // Opens the developer overlay at start, with its bot and battle windows.
+    bool overlay = false;
 };
 
 // Returns the process exit code: 0 on a normal close, 1 when the window or a
