@@ -104,6 +104,23 @@ void DebugToolAttributesLoader::BindButton(const ReflectedMember& member, const 
     }
 }
 
+// A range or a toggle: a method that takes the value, or a member that holds it.
+template <class Value, class Info, class Add>
+void DebugToolAttributesLoader::BindValue(const ReflectedMember& member, const std::string& type,
+                                          const char* widget, const Info& info, Add add) {
+    try {
+        RequireTypes(member, {typeid(Value)}, widget);
+        std::function<void(Value)> callback;
+        if (member.Kind() == MemberKind::Method)
+            callback = [copy = member](Value value) { copy.Invoke({value}); };
+        else
+            callback = [copy = member](Value value) { copy.SetValue(value); };
+        add(std::move(callback), info);
+    } catch (const std::exception& error) {
+        ReportFailure(member, type, error.what());
+    }
+}
+
 void DebugToolAttributesLoader::BindRange(const ReflectedMember& member, const std::string& type) {
     const DTRange* attribute = member.GetAttribute<DTRange>();
     DebugTool* tool = Tool();
@@ -114,15 +131,10 @@ void DebugToolAttributesLoader::BindRange(const ReflectedMember& member, const s
     info.MinValue = attribute->Min;
     info.MaxValue = attribute->Max;
     info.Format = attribute->Format;
-    try {
-        RequireTypes(member, {typeid(float)}, "range");
-        if (member.Kind() == MemberKind::Method)
-            tool->AddRange([copy = member](float value) { copy.Invoke({value}); }, info, attribute->IsOnMain);
-        else
-            tool->AddRange([copy = member](float value) { copy.SetValue(value); }, info, attribute->IsOnMain);
-    } catch (const std::exception& error) {
-        ReportFailure(member, type, error.what());
-    }
+    BindValue<float>(member, type, "range", info,
+                     [&](std::function<void(float)> callback, const RangeInfo& i) {
+                         tool->AddRange(std::move(callback), i, attribute->IsOnMain);
+                     });
 }
 
 void DebugToolAttributesLoader::BindToggle(const ReflectedMember& member, const std::string& type) {
@@ -130,15 +142,10 @@ void DebugToolAttributesLoader::BindToggle(const ReflectedMember& member, const 
     DebugTool* tool = Tool();
     if (!attribute || !tool) return;
     const ToggleInfo info{Describe(member, *attribute), attribute->DefaultValue};
-    try {
-        RequireTypes(member, {typeid(bool)}, "toggle");
-        if (member.Kind() == MemberKind::Method)
-            tool->AddToggle([copy = member](bool value) { copy.Invoke({value}); }, info, attribute->IsOnMain);
-        else
-            tool->AddToggle([copy = member](bool value) { copy.SetValue(value); }, info, attribute->IsOnMain);
-    } catch (const std::exception& error) {
-        ReportFailure(member, type, error.what());
-    }
+    BindValue<bool>(member, type, "toggle", info,
+                    [&](std::function<void(bool)> callback, const ToggleInfo& i) {
+                        tool->AddToggle(std::move(callback), i, attribute->IsOnMain);
+                    });
 }
 
 }  // namespace Tessel::DebugTool

@@ -5,6 +5,8 @@
 // and within a component buttons, then ranges, then toggles, each kind methods
 // first, then fields, then properties. A member that cannot be bound is logged
 // and skipped; the scan goes on.
+#include <string>
+
 #include "debug_overlay/DebugToolBehaviour.h"
 
 namespace Platform {
@@ -27,6 +29,9 @@ private:
     void BindButton(const Platform::ReflectedMember& member, const std::string& type);
     void BindRange(const Platform::ReflectedMember& member, const std::string& type);
     void BindToggle(const Platform::ReflectedMember& member, const std::string& type);
+    template <class Value, class Info, class Add>
+    void BindValue(const Platform::ReflectedMember& member, const std::string& type, const char* widget,
+                   const Info& info, Add add);
     void ReportFailure(const Platform::ReflectedMember& member, const std::string& type,
                        const std::string& error);
     DebugTool* Tool();
