@@ -34,20 +34,23 @@ void BattleWindow::DrawClock() {
         _watch.SetTimeScale(scale);
 }
 
+// Work and interval side by side, each on its own scale: work is a fraction of
+// the interval, so on one scale its changes would not show.
 void BattleWindow::DrawFrameTimes() {
     const auto& monitor = _engine->Service<Platform::PerformanceMonitor>();
-    std::vector<PlotSeries> series(2);
-    series[0].Color = INTERVAL_COLOR;
-    series[1].Color = WORK_COLOR;
+    std::vector<PlotSeries> work{{{}, WORK_COLOR}}, interval{{{}, INTERVAL_COLOR}};
     for (const Platform::FrameTiming& frame : monitor.Frames()) {
-        series[0].Values.push_back(frame.IntervalMs);
-        series[1].Values.push_back(frame.WorkMs);
+        work[0].Values.push_back(frame.WorkMs);
+        interval[0].Values.push_back(frame.IntervalMs);
     }
-    const float work = series[1].Values.empty() ? 0.0f : series[1].Values.back();
-    const float interval = series[0].Values.empty() ? 0.0f : series[0].Values.back();
-    const std::string caption = fmt::format("work {:.2f} ms   interval {:.1f} ms   {:.0f} fps", work,
-                                            interval, monitor.FramesPerSecond());
-    DrawLinePlot("frames", ImVec2(0.0f, PLOT_HEIGHT), series, 0.0f, PlotTop(series, 20.0f), caption);
+    const float lastWork = work[0].Values.empty() ? 0.0f : work[0].Values.back();
+    const float lastInterval = interval[0].Values.empty() ? 0.0f : interval[0].Values.back();
+    const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) * 0.5f;
+    DrawLinePlot("work", ImVec2(half, PLOT_HEIGHT), work, 0.0f, PlotTop(work, 1.0f) * 1.1f,
+                 fmt::format("work {:.2f} ms", lastWork));
+    ImGui::SameLine();
+    DrawLinePlot("interval", ImVec2(half, PLOT_HEIGHT), interval, 0.0f, PlotTop(interval, 20.0f) * 1.1f,
+                 fmt::format("interval {:.1f} ms  {:.0f} fps", lastInterval, monitor.FramesPerSecond()));
 }
 
 void BattleWindow::DrawSides() {
