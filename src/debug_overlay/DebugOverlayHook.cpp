@@ -9,8 +9,6 @@
 
 namespace Tessel::DebugTool {
 
-bool IsOverlayBuiltIn() { return TESSEL_DEBUG_OVERLAY != 0; }
-
 void InstallOverlay([[maybe_unused]] Platform::Engine& engine, [[maybe_unused]] Platform::GameWindow* window,
                     const OverlayOptions& options) {
 #if TESSEL_DEBUG_OVERLAY

@@ -14,7 +14,6 @@ struct OverlayOptions {
     bool openAtStart = false;
 };
 
-bool IsOverlayBuiltIn();
 // `window` is null for headless runs.
 void InstallOverlay(Platform::Engine& engine, Platform::GameWindow* window,
                     const OverlayOptions& options = {});
