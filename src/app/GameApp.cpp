@@ -41,6 +41,10 @@
 #include "platform/SdlRenderer.h"
 #include "platform/TaskPool.h"
 #include "platform/Touch.h"
+#include "services/ads/Advertisement.h"
+#include "services/ads/PrivacyConsent.h"
+#include "services/rate/RateUs.h"
+#include "ui/UIPause.h"
 
 namespace App {
 
@@ -51,6 +55,7 @@ constexpr float SCREENSHOT_STEP = 1.0f / 60.0f;
 constexpr int SCREENSHOT_MENU_FRAMES = 60;
 constexpr float SCRIPT_SEND_INTERVAL = 1.5f;  // seconds between the scripted player's orders
 constexpr int SCRIPT_LEAST_SEND = 8;          // units a building keeps gathering before it sends
+constexpr int SCREENSHOT_OPEN_FRAMES = 30;    // an opened screen has finished its show animation by the shot
 
 // "MainScene" with the world, the input, the bots and the interface.
 void RegisterScenes(Platform::SceneManager& scenes) {
@@ -99,6 +104,25 @@ private:
     }
     std::vector<double> _work, _frame;
 };
+
+// Opens the screen `--open` names, once it can be; true when it is open.
+bool TryOpenScreen(Platform::Engine& engine, const std::string& screen) {
+    Platform::Container& container = engine.GetContainer();
+    if (screen == "pause") {
+        auto* pause = container.Resolve<UIPause>();
+        if (pause) pause->Open();
+        return pause && pause->IsPaused();
+    }
+    if (screen == "advert") {
+        auto* ads = container.Resolve<Tessel::Advertisement::Advertisement>();
+        if (!ads || !ads->IsRewardedAvailable()) return false;
+        ads->ShowRewardedVideo(nullptr, nullptr, nullptr, "open_flag");
+        return true;
+    }
+    auto* rate = container.Resolve<Tessel::Rate::RateUs>();
+    if (rate) rate->Request("open_flag");
+    return rate && rate->IsOpen();
+}
 
 // Starts at the level the command line names by writing the saved position
 // before the level system and the battle controller read it.
@@ -195,6 +219,8 @@ int RunScreenshot(const GameOptions& options) {
     Platform::HeadlessRenderer& renderer = *headless;
     engine->Service<Platform::RendererService>().SetBackend(std::move(headless));
     ApplyStartLevel(*engine, options.level);
+    // As a player past the first start: the consent screen would cover every shot.
+    Tessel::Advertisement::PrivacyConsent::SetAccepted(engine->Service<Platform::Preferences>(), true);
     RegisterScenes(engine->Scenes());
     Tessel::DebugTool::InstallOverlay(*engine, nullptr, {options.overlay});
     engine->Scenes().LoadScene(MainScene::NAME);
@@ -202,6 +228,7 @@ int RunScreenshot(const GameOptions& options) {
 
     const bool battle = options.frames > SCREENSHOT_MENU_FRAMES;
     bool playPressed = false;
+    bool opened = options.open.empty();
     ScriptedPlayer player(*engine);
     for (int frame = 0; frame < options.frames; ++frame) {
         const double start = clock.Seconds();
@@ -211,8 +238,10 @@ int RunScreenshot(const GameOptions& options) {
         engine->Service<Platform::PerformanceMonitor>().AddFrame(
             {static_cast<float>((clock.Seconds() - start) * 1000.0), SCREENSHOT_STEP * 1000.0f});
         if (battle && !playPressed && frame >= SCREENSHOT_MENU_FRAMES / 2) playPressed = PressPlay(*engine);
+        if (!opened && frame >= options.frames - SCREENSHOT_OPEN_FRAMES) opened = TryOpenScreen(*engine, options.open);
         if (BattleRunning(*engine)) player.Tick(engine->GetTime().GameTime());
     }
+    if (!opened) Platform::Log::Warning(LOG_NAME, "The screen \"" + options.open + "\" could not be opened in time");
 
     int code = 0;
     std::string error;
@@ -258,6 +287,7 @@ int RunWindow(const GameOptions& options) {
     double last = clock.Seconds();
     int frame = 0;
     bool playPressed = false;
+    bool opened = options.open.empty();
     ScriptedPlayer player(*engine);
     FrameStats stats;
     while (window.PumpEvents()) {
@@ -279,6 +309,7 @@ int RunWindow(const GameOptions& options) {
             if (!playPressed) playPressed = PressPlay(*engine);
             if (BattleRunning(*engine)) player.Tick(engine->GetTime().GameTime());
         }
+        if (!opened) opened = TryOpenScreen(*engine, options.open);
         // Loading frames say nothing about the game's pace.
         if (options.frameStats && BattleRunning(*engine))
             stats.Add(workMs, static_cast<double>(step) * 1000.0);

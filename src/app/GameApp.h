@@ -22,6 +22,9 @@ struct GameOptions {
     bool frameStats = false;
     // Opens the developer overlay at start, with its bot and battle windows.
     bool overlay = false;
+    // A screen to open once it can be: "pause", "advert" or "rate"; a screenshot
+    // opens it SCREENSHOT_OPEN_FRAMES before its last frame.
+    std::string open;
 };
 
 // Returns the process exit code: 0 on a normal close, 1 when the window or a

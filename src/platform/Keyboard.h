@@ -1,8 +1,9 @@
 #pragma once
-// Keys of a desktop keyboard, from SDL key events (the window hands them in) or
-// injected by tests. Like touch input, events are queued as they arrive and
-// applied once a frame, so a key reads as pressed for exactly one frame. Devices
-// without a keyboard simply never report a key.
+// The keys pressed in this frame, from SDL key events. Like the fingers, events
+// are queued as they arrive and applied at the start of the next engine frame, so
+// a press is seen for exactly one frame. Held keys repeating are not presses.
+// The phone's back button arrives as SDLK_AC_BACK; BackPressed covers it and
+// Escape, its desktop counterpart.
 #include <SDL2/SDL_events.h>
 #include <SDL2/SDL_keycode.h>
 
@@ -17,29 +18,22 @@ class Engine;
 class Keyboard {
 public:
     Keyboard() = default;
-    // Updates itself at the start of every engine frame.
+    // Applies the queued presses at the start of every engine frame.
     explicit Keyboard(Engine& engine);
 
     void HandleEvent(const SDL_Event& event);
-    void InjectKeyDown(SDL_Keycode key);
-    void InjectKeyUp(SDL_Keycode key);
+    // A synthetic press for tests and tools, seen in the next frame.
+    void InjectPress(SDL_Keycode key) { _queue.push_back(key); }
 
-    // Applies the queued key events.
+    bool WasPressed(SDL_Keycode key) const;
+    bool BackPressed() const { return WasPressed(SDLK_ESCAPE) || WasPressed(SDLK_AC_BACK); }
+
+    // Moves the queued presses into this frame's.
     void Update();
 
-    // The key went down in this frame (auto-repeat does not count).
-    bool WasPressed(SDL_Keycode key) const;
-    bool IsHeld(SDL_Keycode key) const;
-
 private:
-    struct Input {
-        SDL_Keycode key;
-        bool down;
-    };
-
-    std::vector<Input> _queue;
+    std::vector<SDL_Keycode> _queue;
     std::vector<SDL_Keycode> _pressed;
-    std::vector<SDL_Keycode> _held;
     Subscription _frameHook;
 };
 

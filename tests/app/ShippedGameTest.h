@@ -2,13 +2,14 @@
 // The shipped game (real content, a fresh save) as the window runs it, headless,
 // for tests that drive the whole game: frames drawn as the window draws them,
 // taps through the touch service, and the composition's parts at hand.
-#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "app/GameComposition.h"
 #include "battlefield/FighterGroupsSystem.h"
@@ -25,6 +26,7 @@
 #include "platform/Scene.h"
 #include "platform/TaskPool.h"
 #include "platform/Touch.h"
+#include "services/ads/PrivacyConsent.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIGraphic.h"
 
@@ -51,10 +53,10 @@ protected:
         prefs.SetInt("saved_level_raw", 1);
         prefs.SetInt("saved_level_num", 1);
         prefs.SetInt(GameplayController::ABSOLUTE_LEVEL_NUM_KEY, 2);
-        _engine->Scenes().Register(MainScene::NAME, [this](Platform::Scene& scene) {
-            MainScene::Build(scene);
-            _parts = GameComposition::Install(scene);
-        });
+        // Past the first start: the consent screen would cover the menu.
+        prefs.SetInt(Tessel::Advertisement::PrivacyConsent::PRIVACY_ACCEPTED_KEY, 1);
+        _engine->Scenes().Register(MainScene::NAME,
+                                   [this](Platform::Scene& scene) { _parts = GameComposition::Build(scene); });
         _engine->Scenes().LoadScene(MainScene::NAME);
         ASSERT_TRUE(RunUntil(5.0f, [this] {
             auto* levels = Resolve<LevelController>();
@@ -107,23 +109,22 @@ protected:
         Frame();
         Frame();
     }
-    // Taps play and runs through the countdown; false when no battle began.
+    static glm::vec2 CenterOf(const UIButton& button) {
+        return button.GetGameObject().GetComponent<UIGraphic>()->ScreenCenter();
+    }
+    glm::vec2 PlayButtonCenter() const { return CenterOf(*_parts.playButton); }
     bool StartBattle() {
         Tap(PlayButtonCenter());
         auto* gameplay = Resolve<GameplayController>();
         return RunUntil(6.0f, [&] { return gameplay->IsBattleRunning(); });
     }
-    glm::vec2 PlayButtonCenter() const {
-        const auto* graphic = _parts.playButton->GetGameObject().GetComponent<UIGraphic>();
-        return graphic->ScreenCenter();
-    }
-
     std::unique_ptr<Platform::LogCapture> _log;
     std::unique_ptr<Platform::Engine> _engine;
     GameComposition _parts;
 
-private:
     std::filesystem::path _prefsDir;
+
+private:
     std::optional<std::string> _oldPrefs;
 };
 

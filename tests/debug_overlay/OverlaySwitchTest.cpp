@@ -52,15 +52,14 @@ TEST(OverlaySwitch, GestureFiresOncePerPressAndF1EveryTime) {
     EXPECT_TRUE(overlaySwitch.Update(nullptr, held));
 
     Platform::Keyboard keyboard;
-    keyboard.InjectKeyDown(OverlaySwitch::KEY);
+    keyboard.InjectPress(OverlaySwitch::KEY);
     keyboard.Update();
     EXPECT_TRUE(overlaySwitch.Update(&keyboard, {}));
-    keyboard.Update();  // held, not pressed again
+    keyboard.Update();  // a press counts in one frame only
     EXPECT_FALSE(overlaySwitch.Update(&keyboard, {}));
-    keyboard.InjectKeyUp(OverlaySwitch::KEY);
-    keyboard.InjectKeyDown(OverlaySwitch::KEY);
+    keyboard.InjectPress(OverlaySwitch::KEY);
     keyboard.Update();
-    EXPECT_TRUE(overlaySwitch.Update(&keyboard, {}));
+    EXPECT_TRUE(overlaySwitch.Update(&keyboard, held));  // also while fingers are down
 }
 
 }  // namespace

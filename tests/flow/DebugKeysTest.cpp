@@ -27,7 +27,7 @@ TEST_P(DebugKeys, EndTheRunningBattle) {
     BattleHarness harness(MakeLevelList({{"levels/keys.json", LevelJson("keys", {stage})}}));
     harness.Boot();
     ASSERT_TRUE(harness.StartBattle());
-    harness.GetEngine().Service<Platform::Keyboard>().InjectKeyDown(GetParam().key);
+    harness.GetEngine().Service<Platform::Keyboard>().InjectPress(GetParam().key);
     harness.Run(0.1f);
     EXPECT_EQ(harness.Count(GetParam().stop), 1);
     EXPECT_FALSE(harness.Controller().IsBattleRunning());

@@ -71,9 +71,8 @@ protected:
         return static_cast<Platform::HeadlessRenderer&>(_engine.Service<Platform::RendererService>().Get());
     }
     void PressF1() {
-        _engine.Service<Platform::Keyboard>().InjectKeyDown(SDLK_F1);
+        _engine.Service<Platform::Keyboard>().InjectPress(SDLK_F1);
         Frame();
-        _engine.Service<Platform::Keyboard>().InjectKeyUp(SDLK_F1);
         Frame();
     }
 
