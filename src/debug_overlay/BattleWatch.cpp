@@ -58,7 +58,10 @@ std::vector<PlayerType> BattleWatch::Sides() const {
 
 bool BattleWatch::IsPaused() const { return _engine->GetTime().TimeScale() == 0.0f; }
 
-void BattleWatch::SetPaused(bool paused) { _engine->GetTime().SetTimeScale(paused ? 0.0f : _timeScale); }
+void BattleWatch::SetPaused(bool paused) {
+    _applied = paused ? 0.0f : _timeScale;
+    _engine->GetTime().SetTimeScale(*_applied);
+}
 
 void BattleWatch::Step() {
     if (IsPaused()) _engine->GetTime().RequestStep();
@@ -66,7 +69,17 @@ void BattleWatch::Step() {
 
 void BattleWatch::SetTimeScale(float scale) {
     _timeScale = std::clamp(scale, MIN_TIME_SCALE, MAX_TIME_SCALE);
-    if (!IsPaused()) _engine->GetTime().SetTimeScale(_timeScale);
+    if (IsPaused()) return;
+    _applied = _timeScale;
+    _engine->GetTime().SetTimeScale(_timeScale);
+}
+
+void BattleWatch::ReleaseClock() {
+    _timeScale = 1.0f;
+    if (!_applied) return;
+    Platform::Time& time = _engine->GetTime();
+    if (time.TimeScale() == *_applied) time.SetTimeScale(1.0f);
+    _applied.reset();
 }
 
 }  // namespace Tessel::DebugTool

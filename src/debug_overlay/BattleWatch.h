@@ -5,6 +5,7 @@
 // at a time and scales through the engine's own time.
 #include <array>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "battlefield/PlayerType.h"
@@ -44,6 +45,9 @@ public:
     void Step();
     float TimeScale() const { return _timeScale; }
     void SetTimeScale(float scale);
+    // Undoes what this watch did to the clock (back to scale 1), unless someone
+    // else has set the time scale since, as the pause screen does.
+    void ReleaseClock();
 
     // Fighters alive on the move per side, now.
     static std::array<float, PLAYER_TYPE_COUNT> FightersAlive();
@@ -55,6 +59,7 @@ private:
     float _battleStart = 0.0f;
     float _nextSample = 0.0f;
     float _timeScale = 1.0f;
+    std::optional<float> _applied;  // the scale this watch last set, while it holds the clock
 };
 
 }  // namespace Tessel::DebugTool

@@ -49,10 +49,6 @@ using ShippedGame::STEP;
 // The shipped game (real content, a fresh save) as the window runs it, headless.
 class GameCompositionTest : public ShippedGame::ShippedGameTest {
 protected:
-    void PressBack() {
-        _engine->Service<Platform::Keyboard>().InjectPress(SDLK_ESCAPE);
-        Frame();
-    }
     float Rating() { return Resolve<Tessel::Currency::CurrencyManager>()->GetCurrency("Rating")->Amount(); }
     std::vector<nlohmann::json> Events(const std::string& name) {
         Analytic::SendBufferForce();

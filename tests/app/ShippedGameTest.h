@@ -2,14 +2,13 @@
 // The shipped game (real content, a fresh save) as the window runs it, headless,
 // for tests that drive the whole game: frames drawn as the window draws them,
 // taps through the touch service, and the composition's parts at hand.
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "app/GameComposition.h"
 #include "battlefield/FighterGroupsSystem.h"
@@ -19,6 +18,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/JobSystem.h"
+#include "platform/Keyboard.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
@@ -113,6 +113,10 @@ protected:
         return button.GetGameObject().GetComponent<UIGraphic>()->ScreenCenter();
     }
     glm::vec2 PlayButtonCenter() const { return CenterOf(*_parts.playButton); }
+    void PressBack() {
+        _engine->Service<Platform::Keyboard>().InjectPress(SDLK_ESCAPE);
+        Frame();
+    }
     bool StartBattle() {
         Tap(PlayButtonCenter());
         auto* gameplay = Resolve<GameplayController>();

@@ -90,6 +90,16 @@ TEST_F(OverlayBattleTest, BattleClockPausesStepsOneFrameAndScalesThroughTheEngin
     EXPECT_NEAR(time.GameTime() - resumed, 2.0f * STEP, 1e-5f);
     watch.SetTimeScale(40.0f);
     EXPECT_FLOAT_EQ(time.TimeScale(), BattleWatch::MAX_TIME_SCALE);
+    watch.ReleaseClock();  // the overlay closes
+    EXPECT_FLOAT_EQ(time.TimeScale(), 1.0f);
+
+    // A pause the watch did not make (the pause screen's) is left alone.
+    watch.SetPaused(true);
+    watch.SetPaused(false);
+    PressBack();
+    ASSERT_FLOAT_EQ(time.TimeScale(), 0.0f);
+    watch.ReleaseClock();
+    EXPECT_FLOAT_EQ(time.TimeScale(), 0.0f);
 }
 
 }  // namespace

@@ -106,10 +106,7 @@ void DebugOverlay::SetOpen(bool open) {
     _captureRects.clear();
     _bots.Update(false);
     // A closed overlay must not leave the game paused or slowed with nothing on screen to undo it.
-    if (_battle.Watch().IsPaused() || _battle.Watch().TimeScale() != 1.0f) {
-        _battle.Watch().SetTimeScale(1.0f);
-        _battle.Watch().SetPaused(false);
-    }
+    _battle.Watch().ReleaseClock();
 }
 
 void DebugOverlay::ShowWindows(bool bots, bool battle) {
