@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "battlefield/BattleParticles.h"
 #include "battlefield/BuildingVisualState.h"
 #include "battlefield/DrawLayers.h"
 #include "battlefield/Fighter.h"
@@ -43,6 +44,7 @@ Platform::Camera& GameScene::Install(Platform::Scene& scene) {
     GameScene& pass = scene.CreateGameObject("GameScene").AddComponent<GameScene>();
     pass.SetCamera(&camera);
     scene.CreateGameObject("FighterView").AddComponent<FighterView>();
+    scene.CreateGameObject("BattleParticles").AddComponent<BattleParticles>();
     // The hand helps only on the very first level.
     scene.CreateGameObject("SimpleTutorial").AddComponent<SimpleTutorial>().SetShowUpToLevel(1);
     return camera;
