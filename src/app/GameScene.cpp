@@ -38,7 +38,11 @@ Platform::Camera& GameScene::Install(Platform::Scene& scene) {
     cameraObject.GetTransform().SetLocalPosition({0.0f, 0.0f, -10.0f});
     Platform::Camera& camera = cameraObject.AddComponent<Platform::Camera>();
     // The framing components find the camera through the renderer, so it is set first.
-    engine.Service<Platform::RendererService>().Get().SetCamera(&camera);
+    Platform::Renderer& renderer = engine.Service<Platform::RendererService>().Get();
+    renderer.SetCamera(&camera);
+    // The ground is all that lies below the tower ranges; it is drawn again only
+    // when the view or a level changes.
+    renderer.SetStaticLayersBelow(DrawLayers::TOWER_RANGE);
     Camera2DScaler& scaler = cameraObject.AddComponent<Camera2DScaler>();
     cameraObject.AddComponent<CameraController_v2>(DEFAULT_FRAMING).SetScaler(&scaler);
     GameScene& pass = scene.CreateGameObject("GameScene").AddComponent<GameScene>();
