@@ -76,7 +76,14 @@ void GameScene::OnDestroy() {
 
 void GameScene::Draw(Platform::Renderer& renderer) const {
     if (!_levels) return;
-    if (LevelInfo* level = _levels->CurrentLevel()) DrawObject(level->GetGameObject(), renderer);
+    LevelInfo* level = _levels->CurrentLevel();
+    if (!level) return;
+    // The backdrop between the ground's tiles is a darker shade of the level's
+    // colour: the whole view takes the tint at the price of the clear it pays anyway.
+    glm::vec4 backdrop = glm::mix(level->Enviroment().CurrentColor(), glm::vec4(0.0f), BACKDROP_DARKENING);
+    backdrop.a = 1.0f;
+    renderer.SetClearColor(backdrop);
+    DrawObject(level->GetGameObject(), renderer);
 }
 
 void GameScene::DrawObject(const Platform::GameObject& object, Platform::Renderer& renderer) const {

@@ -4,11 +4,12 @@
 // is an error, one it can mend (a negative or non-numeric value, a building off
 // the field) is clamped and reported as a warning. Each message reads
 // "<file>: <field>: <problem>".
-#include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 
 #include "control/CameraSettings.h"
 #include "flow/EnviromentConfig.h"

@@ -26,6 +26,9 @@ float TileHash(const std::string& text, int stage, int column, int row) {
     return static_cast<float>(hash >> 8) / static_cast<float>(1u << 24);
 }
 
+// Rounds towards minus infinity, so the blocks of negative places are 2 wide too.
+int FloorHalf(int value) { return value >= 0 ? value / 2 : (value - 1) / 2; }
+
 }  // namespace
 
 Platform::GameObject& LevelScenery::Build(Platform::GameObject& stage, glm::vec2 field,
@@ -35,27 +38,23 @@ Platform::GameObject& LevelScenery::Build(Platform::GameObject& stage, glm::vec2
     const float width = std::sqrt(3.0f) * TILE_RADIUS;  // between neighbours of a row
     const float rowStep = 1.5f * TILE_RADIUS;
     const glm::vec2 half = field * 0.5f;
-    // One ring of tiles beyond the field, drawn as a faint rim.
-    const int columns = static_cast<int>(std::ceil(half.x / width)) + 1;
-    const int rows = static_cast<int>(std::ceil(half.y / rowStep)) + 1;
+    const int columns = static_cast<int>(std::ceil(half.x / width));
+    const int rows = static_cast<int>(std::ceil(half.y / rowStep));
     for (int row = -rows; row <= rows; ++row) {
         const float shift = (row & 1) != 0 ? 0.5f * width : 0.0f;
         for (int column = -columns; column <= columns; ++column) {
             const glm::vec2 at(static_cast<float>(column) * width + shift, static_cast<float>(row) * rowStep);
-            const bool inside = std::abs(at.x) <= half.x && std::abs(at.y) <= half.y;
-            const bool nearby =
-                std::abs(at.x) <= half.x + 0.6f * width && std::abs(at.y) <= half.y + 0.6f * rowStep;
-            if (!nearby) continue;
-            const float hash = TileHash(levelId, stageIndex, column, row);
-            const char* sprite = RIM_TILE_SPRITE;
-            if (inside) {
-                if (hash < LEFT_OUT_SHARE) continue;
-                sprite = hash < LEFT_OUT_SHARE + DIM_SHARE ? DIM_TILE_SPRITE : TILE_SPRITE;
-            }
+            // Tiles centred on the field; its edge shows where play ends.
+            if (std::abs(at.x) > half.x || std::abs(at.y) > half.y) continue;
+            // Mostly the hash of the 2 x 2 block the tile is in, so tiles lie in patches.
+            const float patch = TileHash(levelId, stageIndex, FloorHalf(column), FloorHalf(row));
+            const float own = TileHash(levelId, stageIndex + 1000, column, row);
+            const float lie = PATCH_WEIGHT * patch + (1.0f - PATCH_WEIGHT) * own;
+            if (lie < KEEP_ABOVE) continue;
             Platform::GameObject& tile = scenery.CreateChild(fmt::format("Tile_{}_{}", column, row));
             tile.GetTransform().SetLocalPosition(glm::vec3(at, 0.0f));
             auto& drawn = tile.AddComponent<BattlefieldSprite>();
-            drawn.SetSprite(sprite);
+            drawn.SetSprite(own < DIM_SHARE ? DIM_TILE_SPRITE : TILE_SPRITE);
             drawn.SetSize({width, 2.0f * TILE_RADIUS});
             drawn.SetSortingOrder(DrawLayers::GROUND);
         }

@@ -5,9 +5,10 @@
 // passes, so a seeded run looks the same every time.
 #include <cstddef>
 #include <cstdint>
-#include <glm/glm.hpp>
 #include <string>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "platform/Renderer.h"
 

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "app/GameScene.h"
 #include "battlefield/Building.h"
@@ -284,6 +284,9 @@ TEST_F(VisualsSceneTest, GroundIsDrawnUnderEverythingInTheLevelsEnvironmentColou
     ASSERT_FALSE(ground.empty());
     for (const auto& command : ground) EXPECT_TRUE(Near(command.color, Hex(GROUND)));
     EXPECT_LT(DrawLayers::GROUND, DrawLayers::TOWER_RANGE);
+    // Between the tiles, a darker shade of the same colour.
+    const glm::vec4 backdrop = _harness.GetEngine().Service<Platform::RendererService>().Get().ClearColor();
+    EXPECT_TRUE(Near(backdrop, glm::mix(Hex(GROUND), glm::vec4(0, 0, 0, 1), GameScene::BACKDROP_DARKENING)));
 }
 
 TEST_F(VisualsSceneTest, GrowthMarkShowsOverThePlayersBuildingsOnly) {

@@ -3,9 +3,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "battlefield/Building.h"
 #include "battlefield/BuildingVisual.h"
@@ -382,12 +383,12 @@ TEST_F(LevelControllerTest, EachStageGetsAGroundInTheLevelsEnvironmentColour) {
         Platform::Transform* ground = stage->GetTransform().Find(LevelScenery::OBJECT_NAME);
         ASSERT_NE(ground, nullptr);
         const auto tiles = ground->GetGameObject().GetComponentsInChildren<BattlefieldSprite>();
-        ASSERT_GT(tiles.size(), 20u);
+        ASSERT_GT(tiles.size(), 10u);
         for (const BattlefieldSprite* tile : tiles) {
             EXPECT_EQ(tile->Color(), expected);
             const glm::vec3 at = tile->GetTransform().LocalPosition();
-            EXPECT_LE(std::abs(at.x), 5.0f + LevelScenery::TILE_RADIUS) << "a tile far off the field";
-            EXPECT_LE(std::abs(at.y), 8.0f + LevelScenery::TILE_RADIUS);
+            EXPECT_LE(std::abs(at.x), 5.0f) << "a tile centred off the field";
+            EXPECT_LE(std::abs(at.y), 8.0f);
         }
     }
 

@@ -280,12 +280,12 @@ TEST(Renderer, EveryArtFileLoadsAndRendersHeadless) {
         if (entry.path().extension() == ".svg" || entry.path().extension() == ".png")
             names.insert(entry.path().stem().string());
     ASSERT_GE(names.size(), 1u);
-    for (const char* required : {"spawner_1",     "spawner_2",      "spawner_3",           "tower",
-                                 "tower_range",   "fighter",        "selection_highlight", "aim_highlight",
-                                 "arrow_head",    "arrow_shaft",    "tutorial_hand",       "hud_bar",
-                                 "hud_dot",       "coin",           "button_base",         "panel",
-                                 "building_back", "owner_ring",     "growth_plus",         "growth_pause",
-                                 "ground_hex",    "ground_hex_dim", "ground_hex_rim"})
+    for (const char* required : {"spawner_1",     "spawner_2",     "spawner_3",           "tower",
+                                 "tower_range",   "fighter",       "selection_highlight", "aim_highlight",
+                                 "arrow_head",    "arrow_shaft",   "tutorial_hand",       "hud_bar",
+                                 "hud_dot",       "coin",          "button_base",         "panel",
+                                 "building_back", "owner_ring",    "growth_plus",         "growth_pause",
+                                 "ground_hex",    "ground_hex_dim"})
         EXPECT_TRUE(names.count(required)) << required << " is missing from " << ArtRoot();
     for (const std::string& name : names) {
         std::string error;
