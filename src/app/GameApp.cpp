@@ -290,7 +290,10 @@ int RunScreenshot(const GameOptions& options) {
         engine->Service<Platform::PerformanceMonitor>().AddFrame(
             {static_cast<float>((clock.Seconds() - start) * 1000.0), SCREENSHOT_STEP * 1000.0f});
         if (battle && !playPressed && frame >= SCREENSHOT_MENU_FRAMES / 2) playPressed = PressPlay(*engine);
-        if (!opened && frame >= options.frames - SCREENSHOT_OPEN_FRAMES) opened = TryOpenScreen(*engine, options.open);
+        // A battle's finish screens open as soon as the battle runs, so they have settled by the shot.
+        const bool finish = options.open == "win" || options.open == "lose";
+        if (!opened && (finish || frame >= options.frames - SCREENSHOT_OPEN_FRAMES))
+            opened = TryOpenScreen(*engine, options.open);
         if (BattleRunning(*engine)) player.Tick(engine->GetTime().GameTime());
     }
     if (!opened) Platform::Log::Warning(LOG_NAME, "The screen \"" + options.open + "\" could not be opened in time");
