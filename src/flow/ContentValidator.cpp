@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 
+#include "battlefield/DeathEffectSettings.h"
 #include "bots/PresetCatalogue.h"
 #include "flow/LevelContent.h"
 #include "flow/LevelList.h"
@@ -16,6 +17,7 @@
 #include "platform/FileText.h"
 #include "platform/JsonText.h"
 #include "progression/MetaConfig.h"
+#include "progression/RewardRule.h"
 #include "progression/currency/CurrencyContent.h"
 #include "services/ads/AdvertisementSettings.h"
 #include "services/rate/RateSettings.h"
@@ -84,6 +86,7 @@ std::vector<std::string> ContentValidator::Validate() const {
     ValidateBots(problems);
     ValidateServices(problems);
     ValidateScreenFlow(problems);
+    ValidateEffects(problems);
     return problems;
 }
 
@@ -150,6 +153,8 @@ void ContentValidator::ValidateProgression(std::vector<std::string>& problems) c
         Tessel::Currency::ParseCurrencies(*currencies, "economy/currencies.json", problems);
     if (std::optional<Json> economy = ReadJson(_root, "economy/economy.json", problems))
         Tessel::Currency::ParseEconomy(*economy, "economy/economy.json", problems);
+    if (std::optional<Json> rewards = ReadJson(_root, RewardRule::REFERENCE, problems))
+        RewardRule::FromJson(*rewards, RewardRule::REFERENCE, problems);
 }
 
 void ContentValidator::ValidateBots(std::vector<std::string>& problems) const {
@@ -169,6 +174,21 @@ void ContentValidator::ValidateScreenFlow(std::vector<std::string>& problems) co
     std::string problem;
     if (graph && !UIScreenFlow::CheckGraph(*graph, problem))
         Platform::ContentReader(SCREEN_FLOW_REFERENCE, problems).Problem("(graph)", problem);
+}
+
+void ContentValidator::ValidateEffects(std::vector<std::string>& problems) const {
+    const std::string reference(DeathEffectSettings::REFERENCE);
+    std::optional<Json> effect = ReadJson(_root, reference, problems);
+    if (!effect) return;
+    const DeathEffectSettings settings = DeathEffectSettings::FromJson(*effect, reference, problems);
+    if (settings.sprite.empty()) return;
+    std::error_code code;
+    const fs::path art = _root / "art" / settings.sprite;
+    if (!fs::is_regular_file(art.string() + ".svg", code) &&
+        !fs::is_regular_file(art.string() + ".png", code))
+        Platform::ContentReader(reference, problems)
+            .Problem("sprite",
+                     fmt::format("no art \"{}\" (art/{}.svg or .png)", settings.sprite, settings.sprite));
 }
 
 void ContentValidator::ValidateServices(std::vector<std::string>& problems) const {

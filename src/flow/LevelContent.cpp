@@ -8,6 +8,7 @@
 
 #include "platform/ContentReader.h"
 #include "platform/JsonText.h"
+#include "skins/SkinCatalogueAsset.h"
 
 namespace {
 
@@ -173,6 +174,9 @@ public:
         CameraSettings framing = level.camera;
         framing.Position = glm::vec3(out.origin, -10.0f);
         out.camera = Camera(stage, field + ".camera", framing);
+        if (Platform::ContentReader::Find(stage, "buildingScale"))
+            out.buildingScale = Number(stage, "buildingScale", field + ".buildingScale", 1.0f, Limits::SCALE_MIN,
+                                       Limits::SCALE_MAX);
         const Json* list = Platform::ContentReader::Find(stage, "buildings");
         if (!list || !list->is_array() || list->empty()) {
             Error(field + ".buildings", "missing or empty");
@@ -193,6 +197,8 @@ public:
             }
             BuildingRecord building;
             ReadBuilding(buildings[i], at, level.field * 0.5f, building);
+            if (out.buildingScale && buildings[i].contains("scale"))
+                Warning(at + ".scale", "the stage's buildingScale sizes every building; ignored");
             if (!building.id.empty() && !ids.insert(building.id).second)
                 Error(at + ".id", fmt::format("duplicate id {}", QuoteText(building.id)));
             out.buildings.push_back(std::move(building));
@@ -205,7 +211,36 @@ public:
         }
     }
 
+    void Environment(const Json& root, glm::vec4& color) {
+        if (!root.contains("environment")) return;
+        const std::string fallback = fmt::format("using the default {}", ColorText(color));
+        const Json& environment = root["environment"];
+        if (!environment.is_object()) {
+            Warning("environment", fmt::format("is not an object; {}", fallback));
+            return;
+        }
+        if (!environment.contains("color")) {
+            Warning("environment.color", fmt::format("missing; {}", fallback));
+            return;
+        }
+        const Json& value = environment["color"];
+        glm::vec4 parsed;
+        if (!value.is_string() || !SkinCatalogueAsset::ParseColor(value.get<std::string>(), parsed)) {
+            Warning("environment.color", fmt::format("{} is not a colour (\"#RRGGBB\" or \"#RRGGBBAA\"); {}",
+                                                     QuoteJson(value), fallback));
+            return;
+        }
+        color = parsed;
+    }
+
 private:
+    static std::string ColorText(glm::vec4 color) {
+        const auto channel = [](float value) {
+            return static_cast<int>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255));
+        };
+        return fmt::format("#{:02X}{:02X}{:02X}", channel(color.r), channel(color.g), channel(color.b));
+    }
+
     Platform::ContentReader _errors;
     Platform::ContentReader _warnings;
 };
@@ -237,6 +272,7 @@ LevelParseResult ParseLevelContent(const nlohmann::json& root, const std::string
         }
     }
     level.camera = reader.Camera(root, "camera", level.camera);
+    reader.Environment(root, level.environmentColor);
     const Json* stageList = Platform::ContentReader::Find(root, "stages");
     if (!stageList || !stageList->is_array() || stageList->empty()) {
         reader.Error("stages", "missing or empty");

@@ -69,7 +69,7 @@ TEST(CommandLine, EveryBadValueIsOneReadableLineAndExitTwo) {
         {"--seed -1", "tessel: --seed: \"-1\" is outside 0 to 18446744073709551615"},
         {"--level -2", "tessel: --level: -2 is outside 0 to 100000"},
         {"--screenshot ''", "tessel: --screenshot: must not be empty"},
-        {"--open settings", "tessel: --open: settings not in {pause,advert,rate}"},
+        {"--open nowhere", "tessel: --open: nowhere not in {pause,advert,rate,"},
         {"simulate --workers 65536", "tessel simulate: --workers: 65536 is outside 0 to 256; see tessel simulate --help"},
         {"simulate --workers 2147483647", "tessel simulate: --workers: 2147483647 is outside 0 to 256"},
         {"simulate --workers abc", "tessel simulate: --workers: \"abc\" is not a number (0 to 256)"},
@@ -116,7 +116,7 @@ TEST(CommandLine, HelpStatesEveryRange) {
     const std::string game = RunTessel("--help").output;
     for (const char* range : {"--width INT:270 to 8192", "--height INT:480 to 8192", "--frames INT:0 to 10000000",
                               "--level INT:0 to 100000", "--seed UINT:0 to 18446744073709551615",
-                              "--open TEXT:{pause,advert,rate}"})
+                              "--open TEXT:{pause,advert,rate,"})
         EXPECT_NE(game.find(range), std::string::npos) << range << "\n" << game;
     const std::string simulate = RunTessel("simulate --help").output;
     for (const char* range : {"--level INT:1 to 100000", "--frames INT:0 to 1000000", "--dt TEXT:1/1000 to 1/10 s",

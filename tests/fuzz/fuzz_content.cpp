@@ -9,11 +9,13 @@
 #include <nlohmann/json.hpp>
 
 #include "FuzzSupport.h"
+#include "battlefield/DeathEffectSettings.h"
 #include "bots/PresetCatalogue.h"
 #include "flow/LevelContent.h"
 #include "flow/LevelList.h"
 #include "platform/JsonText.h"
 #include "progression/MetaConfig.h"
+#include "progression/RewardRule.h"
 #include "progression/currency/CurrencyContent.h"
 #include "services/ads/AdvertisementSettings.h"
 #include "services/rate/RateSettings.h"
@@ -79,6 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Tessel::Advertisement::AdvertisementSettings::FromJson(root, "services/ads.json", problems);
     Tessel::Rate::RateSettings::FromJson(root, "services/rate.json", problems);
     StoreSettings::FromJson(root, "services/store.json", problems);
+    RewardRule::FromJson(root, "progression/rewards.json", problems);
+    DeathEffectSettings::FromJson(root, "effects/fighter_death.json", problems);
     UIScreenFlow::CheckGraph(root, problem);
     for (const std::string& line : problems)
         Fuzz::Check(line.size() <= Fuzz::MAX_LOG_LINE && line.find('\n') == std::string::npos,

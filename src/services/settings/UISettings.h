@@ -9,7 +9,6 @@
 #include <string>
 
 #include "extensions/Singleton.h"
-#include "platform/Version.h"
 
 namespace Platform {
 class AudioManager;
@@ -45,12 +44,15 @@ public:
     // Re-applies all three settings to the audio and the switches.
     void RequestUpdate();
 
-    // Scene set-up, before the component wakes; any part may be missing.
+    // Scene set-up; any part may be missing.
     void SetToggles(UISettingToggle* sound, UISettingToggle* music, UISettingToggle* vibro);
     void SetRateUsButton(Platform::GameObject* button) { _rateUsButton = button; }
-    void SetVersionText(UIText* text) { _versionText = text; }
+    // Either may come after the component woke (the screen is laid out later than
+    // the service): the label is then written at once.
+    void SetVersionText(UIText* text);
     void SetVersionPrefix(std::string prefix) { _versionPrefix = std::move(prefix); }
-    void SetAppVersion(std::string version) { _appVersion = std::move(version); }
+    // Replaces the app's own version (tests).
+    void SetAppVersion(std::string version);
 
     const std::string& VersionLabel() const { return _versionLabel; }
 
@@ -66,6 +68,7 @@ private:
     void SetSound(bool toggle);
     void SetMusic(bool toggle);
     void SetVibroToggle();
+    void WriteVersion();
 
     UISettingToggle* _soundSetting = nullptr;
     UISettingToggle* _musicSetting = nullptr;
@@ -73,7 +76,7 @@ private:
     Platform::GameObject* _rateUsButton = nullptr;
     UIText* _versionText = nullptr;
     std::string _versionPrefix = "v";
-    std::string _appVersion = Platform::APP_VERSION;  // the program's own unless the scene sets one
+    std::string _appVersion;  // empty: the app's own version (Platform::AppInfo)
     std::string _versionLabel;
     VibrationManager* _vibrationManager = nullptr;
     IRatePrompt* _rateUs = nullptr;
