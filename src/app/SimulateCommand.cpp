@@ -19,6 +19,8 @@
 
 #include "app/BalanceLab.h"
 #include "app/GreedyPlayer.h"
+#include "app/OptionChecks.h"
+#include "app/ScratchPrefsDir.h"
 #include "battlefield/Building.h"
 #include "battlefield/FighterGroupsSystem.h"
 #include "battlefield/ForcesBalance.h"
@@ -31,11 +33,13 @@
 #include "flow/GameplayController.h"
 #include "flow/LevelController.h"
 #include "flow/LevelInfo.h"
+#include "flow/LevelList.h"
 #include "flow/LevelSystem.h"
 #include "flow/MainScene.h"
 #include "platform/AssetCatalogue.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/JsonText.h"
 #include "platform/JobSystem.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
@@ -51,32 +55,6 @@ namespace {
 
 constexpr const char* COMPONENT = "SimulateCommand";
 constexpr float BOOT_LIMIT_SECONDS = 10.0f;
-
-// The battle runs on a preferences folder of its own, so the player's store is never touched.
-class ScratchPrefs {
-public:
-    ScratchPrefs() {
-        static int counter = 0;
-        _dir = std::filesystem::temp_directory_path() / fmt::format("tessel-simulate-{}-{}", ::getpid(), counter++);
-        std::filesystem::create_directories(_dir);
-        if (const char* old = std::getenv("TESSEL_PREFS_DIR")) _old = old;
-        ::setenv("TESSEL_PREFS_DIR", _dir.c_str(), 1);
-    }
-    ~ScratchPrefs() {
-        if (_old)
-            ::setenv("TESSEL_PREFS_DIR", _old->c_str(), 1);
-        else
-            ::unsetenv("TESSEL_PREFS_DIR");
-        std::error_code ignored;
-        std::filesystem::remove_all(_dir, ignored);
-    }
-    ScratchPrefs(const ScratchPrefs&) = delete;
-    ScratchPrefs& operator=(const ScratchPrefs&) = delete;
-
-private:
-    std::filesystem::path _dir;
-    std::optional<std::string> _old;
-};
 
 template <class T>
 T* Find(Platform::Engine& engine) {
@@ -144,34 +122,59 @@ bool BattleOutcome::SameResult(const BattleOutcome& other) const {
 }
 
 bool ParseStep(const std::string& text, float& step) {
-    try {
-        std::size_t used = 0;
-        const auto slash = text.find('/');
-        double value = 0;
-        if (slash == std::string::npos) {
-            value = std::stod(text, &used);
-            if (used != text.size()) return false;
-        } else {
-            const std::string top = text.substr(0, slash), bottom = text.substr(slash + 1);
-            const double numerator = std::stod(top, &used);
-            if (used != top.size()) return false;
-            const double denominator = std::stod(bottom, &used);
-            if (used != bottom.size() || denominator == 0) return false;
-            value = numerator / denominator;
-        }
-        if (!std::isfinite(value) || value <= 0 || value > 1) return false;
-        step = static_cast<float>(value);
-        return true;
-    } catch (const std::exception&) {
+    double seconds = 0;
+    // The same slack as the option's check, so 0.001 and 1/1000 both pass.
+    if (!ParseSeconds(text, seconds) || seconds < MIN_STEP_SECONDS * (1 - 1e-9) ||
+        seconds > MAX_STEP_SECONDS * (1 + 1e-9))
         return false;
+    step = static_cast<float>(seconds);
+    return true;
+}
+
+std::string CheckAgainstContent(const SimulateOptions& options) {
+    Platform::AssetCatalogue assets;
+    std::vector<std::string> problems;
+    std::string error;
+    if (auto list = assets.Load(LEVEL_LIST_REFERENCE, error)) {
+        const int count = static_cast<int>(ParseLevelList(*list, LEVEL_LIST_REFERENCE, problems).levels.size());
+        if (options.level > count)
+            return fmt::format("--level: {} is outside 1 to {} (the levels of {})", options.level, count,
+                               LEVEL_LIST_REFERENCE);
     }
+    if (options.playerPreset.empty() && options.botPreset.empty()) return {};
+    const auto catalogue = Tessel::Bot::PresetCatalogue::Load(assets, problems);
+    std::string names;
+    if (catalogue)
+        for (const auto& preset : catalogue->All())
+            names += fmt::format("{}{}", names.empty() ? "" : ", ", Platform::QuoteText(preset->Name()));
+    for (const auto& [option, name] : {std::pair{"--player-preset", &options.playerPreset},
+                                       std::pair{"--bot-preset", &options.botPreset}}) {
+        if (name->empty() || (catalogue && catalogue->Find(*name))) continue;
+        return fmt::format("{}: no preset named {} (one of {})", option, Platform::QuoteText(*name),
+                           names.empty() ? "none" : names);
+    }
+    return {};
 }
 
 BattleOutcome RunBattle(const SimulateOptions& requested) {
     BattleOutcome outcome;
     outcome.played = ResolveOptions(requested);
     const SimulateOptions& options = outcome.played;
-    ScratchPrefs prefs;
+    // The command line checks these; callers in code get the same limits (a tiny
+    // step overflows the frame counts, thousands of workers fail at shutdown).
+    if (!(options.dt >= MIN_STEP_SECONDS * (1 - 1e-6) && options.dt <= MAX_STEP_SECONDS * (1 + 1e-6)) ||
+        options.workers < 0 || options.workers > MAX_WORKERS_OPTION || options.frames < 0 ||
+        options.frames > MAX_FRAMES_OPTION) {
+        outcome.error = fmt::format("step {} s, {} workers or {} frames is outside what a battle can run", options.dt,
+                                    options.workers, options.frames);
+        return outcome;
+    }
+    // A preferences folder of its own, so the player's store is never touched.
+    const ScratchPrefsDir prefs;
+    if (!prefs.IsReady()) {
+        outcome.error = prefs.Error();
+        return outcome;
+    }
     // Outlives the engine and so the player's bot that points at it.
     std::optional<Tessel::Bot::V3::BotPresetV3> playerPreset;
     FighterGroupsSystem::Clear();
@@ -236,6 +239,10 @@ BattleOutcome RunBattle(const SimulateOptions& requested) {
         if (!RunUntil(*engine, dt, BOOT_LIMIT_SECONDS, [&] { return changed && levels.CurrentLevel(); }))
             return fail(fmt::format("level {} did not become live", options.level));
     }
+    // The game moves on past a level it cannot build; a simulation of that level must not.
+    if (levelSystem.RawLevelNum() != wanted)
+        return fail(fmt::format("level {} ({}) could not be built; see the log above", options.level,
+                                levelSystem.Levels()[static_cast<std::size_t>(wanted)].LevelObjectReference()));
     LevelInfo& level = *levels.CurrentLevel();
     outcome.level = level.Name();
     outcome.stageCount = static_cast<int>(level.Stages().size());
@@ -418,29 +425,42 @@ void AddSimulateCommand(CLI::App& app, int& exitCode) {
     auto json = std::make_shared<bool>(false);
     auto lab = std::make_shared<LabFlags>();
     CLI::App* command = app.add_subcommand("simulate", "run headless battles and print their outcome");
-    command->add_option("--level", options->level, "level number (1 = first)")->check(CLI::PositiveNumber);
-    command->add_option("--stage", *stage, "stage of the level (1 = first)")->check(CLI::Range(1, 99));
-    command->add_option("--seed", options->seed, "seed of the random generator");
+    command->add_option("--level", options->level, "level number (1 = first) of the level list")
+        ->check(WholeIn(1, MAX_LEVEL_OPTION));
+    command->add_option("--stage", *stage, "stage of the level (1 = first)")->check(WholeIn(1, 99));
+    command->add_option("--seed", options->seed, "seed of the random generator")->check(Seed());
     command->add_option("--frames", options->frames, "stop after this many frames (0: until the battle ends)")
-        ->check(CLI::NonNegativeNumber);
-    command->add_option("--dt", *step, "fixed frame step in seconds, such as 1/60 or 0.02");
+        ->check(WholeIn(0, MAX_FRAMES_OPTION));
+    command->add_option("--dt", *step, "fixed frame step in seconds, such as 1/60 or 0.02")
+        ->check(StepIn(MIN_STEP_SECONDS, MAX_STEP_SECONDS));
     command->add_option("--player", *player, "who plays the player's side")
         ->check(CLI::IsMember({"bot", "idle", "greedy"}));
-    command->add_option("--player-preset", options->playerPreset, "bot preset of the player's side");
+    command->add_option("--player-preset", options->playerPreset, "bot preset of the player's side (a preset name)")
+        ->check(NotEmpty());
     command->add_option("--player-upgrades", *upgrades,
                         "upgrade levels of the player's side: auto (an upgrade every second win), bots (the "
                         "computer sides' level), N, or START,GROWTH");
     command->add_option("--bots", *bots, "who plays the computer sides")->check(CLI::IsMember({"bot", "greedy"}));
-    command->add_option("--bot-preset", options->botPreset, "preset of every computer side (default: the ladder's)");
+    command->add_option("--bot-preset", options->botPreset,
+                        "preset of every computer side (a preset name; default: the ladder's)")
+        ->check(NotEmpty());
     command->add_option("--bot-level", options->botLevel, "difficulty level of the ladder for the computer sides")
-        ->check(CLI::Range(0, 99));
+        ->check(WholeIn(0, 99));
     command->add_option("--workers", options->workers, "threads for fighters and bots (0: all cores)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(WholeIn(0, MAX_WORKERS_OPTION));
     AddLabOptions(*command, *lab);
     command->add_flag("--json", *json, "print JSON");
     command->callback([options, step, player, bots, upgrades, stage, json, lab, &exitCode] {
-        if (!ParseStep(*step, options->dt)) {
-            std::cerr << fmt::format("simulate: --dt: \"{}\" is not a step in seconds (like 1/60)\n", *step);
+        if (exitCode == CHECK_ONLY) return;
+        if (!ParseStep(*step, options->dt)) {  // checked while parsing; kept for callers that skip the check
+            std::cerr << fmt::format("tessel simulate: --dt: {} is not a step in seconds (like 1/60)\n",
+                                     Platform::QuoteText(*step));
+            exitCode = 2;
+            return;
+        }
+        // Values only the content can judge: the level list and the preset names.
+        if (const std::string refused = CheckAgainstContent(*options); !refused.empty()) {
+            std::cerr << "tessel simulate: " << refused << "; see tessel simulate --help" << std::endl;
             exitCode = 2;
             return;
         }

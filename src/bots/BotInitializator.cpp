@@ -91,7 +91,9 @@ void BotInitializator::ForcePreset(const BasePreset* preset) {
     _debugPreset = preset ? preset : (_catalogue ? _catalogue->DebugPreset() : nullptr);
 }
 
-int BotInitializator::ReadCounter(const char* key) const { return _preferences ? _preferences->GetInt(key, 0) : 0; }
+int BotInitializator::ReadCounter(const char* key) const {
+    return _preferences ? _preferences->GetInt(key, 0, COUNTER_RANGE) : 0;
+}
 
 void BotInitializator::WriteCounter(const char* key, int value) {
     if (_preferences) _preferences->SetInt(key, value);

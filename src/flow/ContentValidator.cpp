@@ -3,18 +3,27 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 
+#include "battlefield/DeathEffectSettings.h"
 #include "bots/PresetCatalogue.h"
 #include "flow/LevelContent.h"
 #include "flow/LevelList.h"
 #include "platform/AssetCatalogue.h"
 #include "platform/ContentReader.h"
+#include "platform/FileText.h"
+#include "platform/JsonText.h"
 #include "progression/MetaConfig.h"
+#include "progression/RewardRule.h"
 #include "progression/currency/CurrencyContent.h"
+#include "services/ads/AdvertisementSettings.h"
+#include "services/rate/RateSettings.h"
+#include "services/settings/StoreSettings.h"
 #include "skins/SkinCatalogueAsset.h"
+#include "ui/toolkit/UIScreenFlow.h"
 
 namespace {
 
@@ -30,19 +39,17 @@ std::optional<Json> ReadJson(const fs::path& root, const std::string& reference,
         content.Problem("(file)", unsafe);
         return std::nullopt;
     }
-    const fs::path file = root / reference;
-    std::error_code code;
-    if (!fs::is_regular_file(file, code)) {
-        if (required) content.Problem("(file)", "not found");
-        return std::nullopt;
+    std::string text, problem;
+    switch (Platform::ReadFileText(root / reference, text, problem)) {
+        case Platform::FileRead::Missing:
+            if (required) content.Problem("(file)", "not found");
+            return std::nullopt;
+        case Platform::FileRead::Unreadable: content.Problem("(file)", problem); return std::nullopt;
+        case Platform::FileRead::Read: break;
     }
-    std::string problem;
-    const Platform::AssetCatalogue::Object parsed = Platform::AssetCatalogue::ParseFile(file, problem);
-    if (!parsed) {
-        content.Problem("(file)", problem);
-        return std::nullopt;
-    }
-    return *parsed;
+    std::optional<Json> parsed = Platform::ParseJson(text, problem);
+    if (!parsed) content.Problem("(file)", problem);
+    return parsed;
 }
 
 void CheckLevelFile(const fs::path& root, const std::string& reference, std::vector<std::string>& problems) {
@@ -58,8 +65,19 @@ void CheckLevelFile(const fs::path& root, const std::string& reference, std::vec
 std::vector<std::string> ContentValidator::Validate() const {
     std::vector<std::string> problems;
     std::error_code code;
-    if (!fs::is_directory(_root, code)) {
+    const fs::file_status status = fs::status(_root, code);
+    if (!fs::exists(status)) {
         problems.push_back(fmt::format("{}: (directory): not found", _root.string()));
+        return problems;
+    }
+    if (!fs::is_directory(status)) {
+        problems.push_back(fmt::format("{}: (directory): not a folder", _root.string()));
+        return problems;
+    }
+    // A folder we may not list (its permissions) is not the same as a missing one.
+    fs::directory_iterator listing(_root, code);
+    if (code) {
+        problems.push_back(fmt::format("{}: (directory): cannot be read ({})", _root.string(), code.message()));
         return problems;
     }
     ValidateLevels(problems);
@@ -67,6 +85,8 @@ std::vector<std::string> ContentValidator::Validate() const {
     ValidateProgression(problems);
     ValidateBots(problems);
     ValidateServices(problems);
+    ValidateScreenFlow(problems);
+    ValidateEffects(problems);
     return problems;
 }
 
@@ -133,6 +153,8 @@ void ContentValidator::ValidateProgression(std::vector<std::string>& problems) c
         Tessel::Currency::ParseCurrencies(*currencies, "economy/currencies.json", problems);
     if (std::optional<Json> economy = ReadJson(_root, "economy/economy.json", problems))
         Tessel::Currency::ParseEconomy(*economy, "economy/economy.json", problems);
+    if (std::optional<Json> rewards = ReadJson(_root, RewardRule::REFERENCE, problems))
+        RewardRule::FromJson(*rewards, RewardRule::REFERENCE, problems);
 }
 
 void ContentValidator::ValidateBots(std::vector<std::string>& problems) const {
@@ -147,6 +169,28 @@ void ContentValidator::ValidateBots(std::vector<std::string>& problems) const {
         Tessel::Bot::PresetCatalogue::FromJson(*presets, presetsFile, *ladder, ladderFile, problems);
 }
 
+void ContentValidator::ValidateScreenFlow(std::vector<std::string>& problems) const {
+    std::optional<Json> graph = ReadJson(_root, SCREEN_FLOW_REFERENCE, problems);
+    std::string problem;
+    if (graph && !UIScreenFlow::CheckGraph(*graph, problem))
+        Platform::ContentReader(SCREEN_FLOW_REFERENCE, problems).Problem("(graph)", problem);
+}
+
+void ContentValidator::ValidateEffects(std::vector<std::string>& problems) const {
+    const std::string reference(DeathEffectSettings::REFERENCE);
+    std::optional<Json> effect = ReadJson(_root, reference, problems);
+    if (!effect) return;
+    const DeathEffectSettings settings = DeathEffectSettings::FromJson(*effect, reference, problems);
+    if (settings.sprite.empty()) return;
+    std::error_code code;
+    const fs::path art = _root / "art" / settings.sprite;
+    if (!fs::is_regular_file(art.string() + ".svg", code) &&
+        !fs::is_regular_file(art.string() + ".png", code))
+        Platform::ContentReader(reference, problems)
+            .Problem("sprite",
+                     fmt::format("no art \"{}\" (art/{}.svg or .png)", settings.sprite, settings.sprite));
+}
+
 void ContentValidator::ValidateServices(std::vector<std::string>& problems) const {
     std::error_code code;
     std::vector<std::string> files;
@@ -154,5 +198,25 @@ void ContentValidator::ValidateServices(std::vector<std::string>& problems) cons
         if (entry.path().extension() == ".json")
             files.push_back("services/" + entry.path().filename().string());
     std::sort(files.begin(), files.end());
-    for (const std::string& reference : files) ReadJson(_root, reference, problems);
+    // The settings the game reads field by field are checked as it reads them.
+    using Check = void (*)(const Json&, const std::string&, std::vector<std::string>&);
+    const std::map<std::string, Check> checks = {
+        {Tessel::Advertisement::AdvertisementSettings::REFERENCE,
+         [](const Json& json, const std::string& file, std::vector<std::string>& found) {
+             Tessel::Advertisement::AdvertisementSettings::FromJson(json, file, found);
+         }},
+        {Tessel::Rate::RateSettings::REFERENCE,
+         [](const Json& json, const std::string& file, std::vector<std::string>& found) {
+             Tessel::Rate::RateSettings::FromJson(json, file, found);
+         }},
+        {StoreSettings::REFERENCE,
+         [](const Json& json, const std::string& file, std::vector<std::string>& found) {
+             StoreSettings::FromJson(json, file, found);
+         }},
+    };
+    for (const std::string& reference : files) {
+        std::optional<Json> json = ReadJson(_root, reference, problems);
+        const auto check = checks.find(reference);
+        if (json && check != checks.end()) check->second(*json, reference, problems);
+    }
 }

@@ -2,13 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "battlefield/BuildingVisual.h"
 #include "battlefield/FighterGroupsSystem.h"
 #include "battlefield/FighterMovement.h"
 #include "battlefield/ForcesBalance.h"
 #include "battlefield/IBattleState.h"
 #include "flow/EventUIDispatcher.h"
 #include "flow/GameplayController.h"
-#include "flow/IFillboxTarget.h"
 #include "flow/Level.h"
 #include "flow/LevelBuilder.h"
 #include "flow/LevelContent.h"
@@ -21,6 +21,7 @@
 #include "platform/Log.h"
 #include "platform/ObjectPool.h"
 #include "platform/Preferences.h"
+#include "progression/IFillboxTarget.h"
 #include "progression/MetaController.h"
 #include "skins/SkinManager.h"
 
@@ -140,11 +141,18 @@ bool LevelController::CreateLevel(const Object& levelObject, const std::string& 
     _currentLevel.Reset(&level);
     if (_skinManager) _skinManager->SelectSkins();
     level.Init(CurrentStageNum());
+    PopInCurrentStage(level);
     if (_fillbox) _fillbox->OverrideFillTimesTarget(static_cast<int>(level.Stages().size()));
     if (_forcesBalance) _forcesBalance->OnLevelChanged(level.Buildings());
     _levelChanged.Raise(level);
     _isFirstLoaded = true;
     return true;
+}
+
+void LevelController::PopInCurrentStage(LevelInfo& level) {
+    // The stage about to be played pops into view; the others stand as they are.
+    if (Stage* stage = level.CurrentStage())
+        for (BuildingVisual* visual : stage->GetComponentsInChildren<BuildingVisual>()) visual->PopIn();
 }
 
 void LevelController::SkipBrokenLevel() {
@@ -191,5 +199,5 @@ void LevelController::ForceSetupLevel(LevelInfo& level) {
 }
 
 int LevelController::CurrentStageNum() const {
-    return _preferences ? _preferences->GetInt(GameplayController::CURRENT_STAGE_KEY, 0) : 0;
+    return _preferences ? _preferences->GetInt(GameplayController::CURRENT_STAGE_KEY, 0, GameplayController::STAGE_RANGE) : 0;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/AssetCatalogue.h"
 #include "platform/Camera.h"
@@ -73,18 +74,35 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path artRoot)
     }
     int width = 0, height = 0;
     if (_renderer && SDL_GetRendererOutputSize(_renderer, &width, &height) == 0) SetViewportSize({width, height});
+    // Only the software rasteriser keeps the static layers as a picture: it blends
+    // every pixel of every sprite itself, while a graphics card draws them faster
+    // than it switches to a texture target and back.
+    SDL_RendererInfo info;
+    _keepsStaticLayers =
+        _renderer && SDL_GetRendererInfo(_renderer, &info) == 0 && std::string_view(info.name) == "software";
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : SdlRenderer(renderer, AssetCatalogue::ContentRoot() / "art") {}
 
 SdlRenderer::~SdlRenderer() {
+    if (_static) SDL_DestroyTexture(_static);
     for (auto& [key, text] : _texts) SDL_DestroyTexture(text.texture);
     _texts.clear();
+    for (auto& [key, image] : _images)
+        if (image.texture) SDL_DestroyTexture(image.texture);
+    _images.clear();
     _textures.Clear();
     for (auto& [key, font] : _fonts)
         if (font) TTF_CloseFont(font);
     _fonts.clear();
     if (_ownsTtf) TTF_Quit();
+}
+
+std::string SdlRenderer::FontPath(bool bold) {
+    const std::filesystem::path system = bold ? DEFAULT_BOLD_FONT : DEFAULT_FONT;
+    const std::filesystem::path bundled = AssetCatalogue::ContentRoot() / "fonts" / system.filename();
+    std::error_code error;
+    return std::filesystem::is_regular_file(bundled, error) ? bundled.string() : system.string();
 }
 
 void SdlRenderer::SetFonts(std::string regular, std::string bold) {
@@ -115,20 +133,130 @@ void SdlRenderer::Rasterise(const std::vector<DrawCommand>& commands) {
     SDL_SetRenderDrawColor(_renderer, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(_renderer);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
-    for (const DrawCommand& command : commands) {
-        if (command.order.space == DrawSpace::World && !GetCamera()) continue;
-        switch (command.kind) {
-            case DrawKind::Sprite: DrawSpriteCommand(command); break;
-            case DrawKind::Line:
-            case DrawKind::Curve: DrawLineCommand(command); break;
-            case DrawKind::Circle: DrawCircleCommand(command); break;
-            case DrawKind::Ring: DrawArcCommand(command, 0.0f, 360.0f); break;
-            case DrawKind::Arc: DrawArcCommand(command, command.startAngle, command.sweep); break;
-            case DrawKind::Rect: DrawRectCommand(command); break;
-            case DrawKind::Text: DrawTextCommand(command); break;
-        }
-    }
+    for (size_t i = DrawStaticLayers(commands); i < commands.size(); ++i) Draw(commands[i]);
     EvictUnusedText();
+    EvictUnusedImages();
+}
+
+void SdlRenderer::Draw(const DrawCommand& command) {
+    if (command.order.space == DrawSpace::World && !GetCamera()) return;
+    switch (command.kind) {
+        case DrawKind::Sprite:
+            DrawSpriteCommand(command);
+            break;
+        case DrawKind::Line:
+        case DrawKind::Curve:
+            DrawLineCommand(command);
+            break;
+        case DrawKind::Circle:
+            DrawCircleCommand(command);
+            break;
+        case DrawKind::Ring:
+            DrawArcCommand(command, 0.0f, 360.0f);
+            break;
+        case DrawKind::Arc:
+            DrawArcCommand(command, command.startAngle, command.sweep);
+            break;
+        case DrawKind::Rect:
+            DrawRectCommand(command);
+            break;
+        case DrawKind::Text:
+            DrawTextCommand(command);
+            break;
+        case DrawKind::Mesh:
+            DrawMeshCommand(command);
+            break;
+    }
+}
+
+namespace {
+// FNV-1a over raw bytes, enough to tell one static picture from another.
+class KeyHash {
+public:
+    template <class T>
+    void Add(const T& value) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+        for (size_t i = 0; i < sizeof(T); ++i) Byte(bytes[i]);
+    }
+    void Add(const std::string& text) {
+        Add(text.size());
+        for (unsigned char c : text) Byte(c);
+    }
+    std::uint64_t Value() const { return _hash; }
+
+private:
+    void Byte(unsigned char byte) {
+        _hash ^= byte;
+        _hash *= 1099511628211ull;
+    }
+    std::uint64_t _hash = 14695981039346656037ull;
+};
+}  // namespace
+
+std::uint64_t SdlRenderer::StaticKey(const std::vector<DrawCommand>& commands, size_t count,
+                                     glm::ivec2 size) const {
+    KeyHash key;
+    const Camera& camera = *GetCamera();
+    key.Add(size);
+    key.Add(ClearColor());
+    key.Add(camera.GetTransform().Position());
+    key.Add(camera.GetTransform().EulerZ());
+    key.Add(camera.OrthographicSize());
+    for (size_t i = 0; i < count; ++i) {
+        const DrawCommand& c = commands[i];
+        key.Add(c.kind);
+        key.Add(c.color);
+        key.Add(c.position);
+        key.Add(c.size);
+        for (float value :
+             {c.rotation, c.radius, c.width, c.startAngle, c.sweep, c.cornerRadius, c.textHeight})
+            key.Add(value);
+        key.Add(c.align);
+        key.Add(c.bold);
+        key.Add(c.closed);
+        key.Add(c.sprite);
+        key.Add(c.text);
+        for (glm::vec2 point : c.points) key.Add(point);
+    }
+    return key.Value();
+}
+
+size_t SdlRenderer::DrawStaticLayers(const std::vector<DrawCommand>& commands) {
+    if (!_keepsStaticLayers || StaticLayersBelow() == INT_MIN || _staticFailed || !GetCamera()) return 0;
+    size_t count = 0;
+    while (count < commands.size() && commands[count].order.space == DrawSpace::World &&
+           commands[count].order.layer < StaticLayersBelow())
+        ++count;
+    glm::ivec2 size(0);
+    if (count == 0 || SDL_GetRendererOutputSize(_renderer, &size.x, &size.y) != 0 || size.x <= 0 ||
+        size.y <= 0)
+        return 0;
+    const std::uint64_t key = StaticKey(commands, count, size);
+    if (!_static || _staticSize != size) {
+        if (_static) SDL_DestroyTexture(_static);
+        _static =
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.x, size.y);
+        if (!_static) {
+            // Without render targets every frame simply draws everything.
+            Log::Warning("SdlRenderer", std::string("cannot keep the static layers: ") + SDL_GetError());
+            _staticFailed = true;
+            return 0;
+        }
+        SDL_SetTextureBlendMode(_static, SDL_BLENDMODE_NONE);
+        _staticSize = size;
+        _staticKey = ~key;
+    }
+    if (key != _staticKey) {
+        if (SDL_SetRenderTarget(_renderer, _static) != 0) return 0;
+        SDL_RenderClear(_renderer);  // the clear colour set by Rasterise
+        for (size_t i = 0; i < count; ++i) Draw(commands[i]);
+        SDL_SetRenderTarget(_renderer, nullptr);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+        _staticKey = key;
+        ++_staticRedraws;
+    }
+    SDL_RenderCopy(_renderer, _static, nullptr, nullptr);
+    return count;
 }
 
 glm::vec2 SdlRenderer::MapPoint(const DrawCommand& command, glm::vec2 point) const {
@@ -305,7 +433,7 @@ TTF_Font* SdlRenderer::Font(bool bold, int pixelHeight) {
     return font;
 }
 
-SdlRenderer::CachedText* SdlRenderer::Text(const std::string& text, bool bold, int pixelHeight) {
+SdlRenderer::CachedTexture* SdlRenderer::Text(const std::string& text, bool bold, int pixelHeight) {
     const std::string key = std::to_string(pixelHeight) + (bold ? "b|" : "r|") + text;
     if (auto found = _texts.find(key); found != _texts.end()) {
         found->second.lastUsed = _frame;
@@ -316,7 +444,7 @@ SdlRenderer::CachedText* SdlRenderer::Text(const std::string& text, bool bold, i
     // Rendered white once and tinted per run, so a colour change costs nothing.
     SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!surface) return nullptr;
-    CachedText cached;
+    CachedTexture cached;
     cached.texture = SDL_CreateTextureFromSurface(_renderer, surface);
     cached.width = surface->w;
     cached.height = surface->h;
@@ -338,6 +466,69 @@ void SdlRenderer::EvictUnusedText() {
     }
 }
 
+SDL_Texture* SdlRenderer::ImageTexture(const Image& image) {
+    if (auto found = _images.find(image.Id); found != _images.end()) {
+        found->second.lastUsed = _frame;
+        return found->second.texture;
+    }
+    CachedTexture cached;
+    cached.width = image.Width;
+    cached.height = image.Height;
+    cached.lastUsed = _frame;
+    const bool sized = image.Width > 0 && image.Height > 0 &&
+                       image.Pixels.size() == static_cast<std::size_t>(image.Width) * image.Height * 4;
+    if (sized) {
+        cached.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                           image.Width, image.Height);
+        if (cached.texture) {
+            SDL_UpdateTexture(cached.texture, nullptr, image.Pixels.data(), image.Width * 4);
+            SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
+        }
+    }
+    if (!cached.texture)
+        Log::Error("SdlRenderer", "cannot make a texture of a " + std::to_string(image.Width) + "x" +
+                                      std::to_string(image.Height) + " image: " +
+                                      (sized ? SDL_GetError() : "the pixels do not match the size"));
+    // A failure is remembered too, so it is reported once.
+    return _images.emplace(image.Id, cached).first->second.texture;
+}
+
+void SdlRenderer::EvictUnusedImages() {
+    for (auto it = _images.begin(); it != _images.end();) {
+        if (_frame - it->second.lastUsed > TEXT_CACHE_FRAMES) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = _images.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SdlRenderer::DrawMeshCommand(const DrawCommand& command) {
+    static_assert(sizeof(SDL_Color) == sizeof(std::uint32_t), "mesh colours are read as SDL colours");
+    const Mesh& mesh = *command.mesh;
+    if (mesh.Vertices.empty()) return;
+    const int vertexCount = static_cast<int>(mesh.Vertices.size());
+    const int stride = static_cast<int>(sizeof(MeshVertex));
+    const MeshVertex* vertices = mesh.Vertices.data();
+    for (const MeshBatch& batch : mesh.Batches) {
+        if (batch.IndexCount == 0 || batch.FirstIndex + batch.IndexCount > mesh.Indices.size()) continue;
+        const SDL_Rect clip{static_cast<int>(std::floor(batch.Clip.x)),
+                            static_cast<int>(std::floor(batch.Clip.y)),
+                            static_cast<int>(std::ceil(batch.Clip.z - batch.Clip.x)),
+                            static_cast<int>(std::ceil(batch.Clip.w - batch.Clip.y))};
+        if (clip.w <= 0 || clip.h <= 0) continue;
+        SDL_Texture* texture = batch.Texture ? ImageTexture(*batch.Texture) : nullptr;
+        if (batch.Texture && !texture) continue;
+        SDL_RenderSetClipRect(_renderer, &clip);
+        SDL_RenderGeometryRaw(_renderer, texture, &vertices->Position.x, stride,
+                              reinterpret_cast<const SDL_Color*>(&vertices->Color), stride, &vertices->Uv.x,
+                              stride, vertexCount, mesh.Indices.data() + batch.FirstIndex,
+                              static_cast<int>(batch.IndexCount), static_cast<int>(sizeof(std::uint32_t)));
+    }
+    SDL_RenderSetClipRect(_renderer, nullptr);
+}
+
 void SdlRenderer::DrawTextCommand(const DrawCommand& command) {
     // Glyphs are rendered at a few fixed sizes and scaled to the exact height, so a
     // zooming camera does not open a font and render every caption anew each frame.
@@ -347,7 +538,7 @@ void SdlRenderer::DrawTextCommand(const DrawCommand& command) {
     const std::vector<TextRun> runs = RichText::Parse(command.text, command.color);
     struct Piece {
         const TextRun* run;
-        CachedText* text;
+        CachedTexture* text;
         float width;
     };
     std::vector<Piece> pieces;
@@ -356,7 +547,7 @@ void SdlRenderer::DrawTextCommand(const DrawCommand& command) {
         if (run.IsSprite()) {
             pieces.push_back({&run, nullptr, wanted});
         } else {
-            CachedText* text = Text(run.Text, command.bold, pixelHeight);
+            CachedTexture* text = Text(run.Text, command.bold, pixelHeight);
             if (!text) continue;
             pieces.push_back({&run, text, static_cast<float>(text->width) * scale});
         }

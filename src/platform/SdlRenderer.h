@@ -22,8 +22,12 @@ namespace Platform {
 
 class SdlRenderer : public Renderer {
 public:
+    // The system's fonts, used when the content has no fonts/ of its own (the
+    // build tree); an installed game carries copies under its content.
     static constexpr const char* DEFAULT_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* DEFAULT_BOLD_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // content/fonts/<file name of the system font> when present, else the system font.
+    static std::string FontPath(bool bold);
 
     // `renderer` is borrowed and must outlive this object.
     SdlRenderer(SDL_Renderer* renderer, std::filesystem::path artRoot);
@@ -37,12 +41,14 @@ public:
 
     // Clears to the clear colour and draws `commands` in their order.
     void Rasterise(const std::vector<DrawCommand>& commands);
+    // Times the static layers were drawn again (a first time included).
+    std::int64_t StaticRedraws() const { return _staticRedraws; }
 
 protected:
     void Render(const std::vector<DrawCommand>& commands) override;
 
 private:
-    struct CachedText {
+    struct CachedTexture {
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
@@ -53,12 +59,19 @@ private:
     glm::vec2 MapOffset(const DrawCommand& command, glm::vec2 offset) const;
     float Scale(const DrawCommand& command) const;
 
+    void Draw(const DrawCommand& command);
+    // Copies the picture of the leading static commands to the target, drawing it
+    // again first when they or the view changed; returns how many it covers (0
+    // when there are none, or on a renderer that draws them every frame instead).
+    size_t DrawStaticLayers(const std::vector<DrawCommand>& commands);
+    std::uint64_t StaticKey(const std::vector<DrawCommand>& commands, size_t count, glm::ivec2 size) const;
     void DrawSpriteCommand(const DrawCommand& command);
     void DrawLineCommand(const DrawCommand& command);
     void DrawCircleCommand(const DrawCommand& command);
     void DrawArcCommand(const DrawCommand& command, float startAngle, float sweep);
     void DrawRectCommand(const DrawCommand& command);
     void DrawTextCommand(const DrawCommand& command);
+    void DrawMeshCommand(const DrawCommand& command);
 
     void FillFan(glm::vec2 center, const std::vector<glm::vec2>& outline, SDL_Color color);
     void FillStrip(const std::vector<glm::vec2>& outer, const std::vector<glm::vec2>& inner, SDL_Color color,
@@ -68,18 +81,27 @@ private:
     void Flush(SDL_Color color);
 
     TTF_Font* Font(bool bold, int pixelHeight);
-    CachedText* Text(const std::string& text, bool bold, int pixelHeight);
+    CachedTexture* Text(const std::string& text, bool bold, int pixelHeight);
     void EvictUnusedText();
+    SDL_Texture* ImageTexture(const Image& image);
+    void EvictUnusedImages();
 
     SDL_Renderer* _renderer;
     TextureCache _textures;
-    std::string _fontPaths[2] = {DEFAULT_FONT, DEFAULT_BOLD_FONT};
+    std::string _fontPaths[2] = {FontPath(false), FontPath(true)};
     std::map<std::pair<bool, int>, TTF_Font*> _fonts;
-    std::unordered_map<std::string, CachedText> _texts;
+    std::unordered_map<std::string, CachedTexture> _texts;
+    std::unordered_map<std::uint64_t, CachedTexture> _images;  // by Image::Id
     std::map<int, std::string> _inlineSprites{{0, "coin"}};
     std::vector<SDL_Vertex> _vertices;
     std::vector<int> _indices;
     std::int64_t _frame = 0;
+    SDL_Texture* _static = nullptr;
+    glm::ivec2 _staticSize{0};
+    std::uint64_t _staticKey = 0;
+    std::int64_t _staticRedraws = 0;
+    bool _keepsStaticLayers = false;
+    bool _staticFailed = false;
     bool _fontFailed[2] = {false, false};
     bool _ownsTtf = false;
 };

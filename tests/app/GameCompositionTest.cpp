@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -5,9 +6,8 @@
 #include <optional>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "app/GameComposition.h"
+#include "app/ShippedGameTest.h"
 #include "battlefield/Building.h"
 #include "battlefield/FighterGroupsSystem.h"
 #include "bots/BaseBot.h"
@@ -18,6 +18,7 @@
 #include "flow/LevelController.h"
 #include "flow/LevelInfo.h"
 #include "flow/MainScene.h"
+#include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/JobSystem.h"
@@ -27,7 +28,17 @@
 #include "platform/Renderer.h"
 #include "platform/Scene.h"
 #include "platform/TaskPool.h"
+#include "platform/Keyboard.h"
 #include "platform/Touch.h"
+#include "platform/Transform.h"
+#include "progression/currency/CurrencyManager.h"
+#include "services/ReadJsonLines.h"
+#include "services/analytics/Analytic.h"
+#include "services/rate/RateUs.h"
+#include "ui/UIPause.h"
+#include "services/ads/PrivacyConsent.h"
+#include "ui/UIProgressBar.h"
+#include "services/settings/UIPrivacyView.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIGraphic.h"
 #include "ui/toolkit/UIScreenFlow.h"
@@ -36,96 +47,19 @@
 
 namespace {
 
-constexpr float STEP = 1.0f / 60.0f;
+using ShippedGame::STEP;
 
 // The shipped game (real content, a fresh save) as the window runs it, headless.
-class GameCompositionTest : public ::testing::Test {
+class GameCompositionTest : public ShippedGame::ShippedGameTest {
 protected:
-    void SetUp() override {
-        if (const char* old = std::getenv("TESSEL_PREFS_DIR")) _oldPrefs = old;
-        std::string pattern = (std::filesystem::temp_directory_path() / "tessel-compose-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        _prefsDir = pattern;
-        setenv("TESSEL_PREFS_DIR", _prefsDir.c_str(), 1);
-
-        _log = std::make_unique<Platform::LogCapture>();
-        _engine = std::make_unique<Platform::Engine>();
-        _engine->Service<Platform::JobSystem>().SetWorkerCount(1);
-        _engine->Service<Platform::TaskPool>().SetWorkerCount(0);
-        _engine->Service<Platform::Random>().SetSeed(3);
-        // The second level: the very first one plays a deliberately idle opponent.
-        auto& prefs = _engine->Service<Platform::Preferences>();
-        prefs.SetInt("saved_level_raw", 1);
-        prefs.SetInt("saved_level_num", 1);
-        prefs.SetInt(GameplayController::ABSOLUTE_LEVEL_NUM_KEY, 2);
-        _engine->Scenes().Register(MainScene::NAME, [this](Platform::Scene& scene) {
-            MainScene::Build(scene);
-            _parts = GameComposition::Install(scene);
-        });
-        _engine->Scenes().LoadScene(MainScene::NAME);
-        ASSERT_TRUE(RunUntil(5.0f, [this] {
-            auto* levels = Resolve<LevelController>();
-            return levels && levels->CurrentLevel();
-        })) << "no level became live";
+    float Rating() { return Resolve<Tessel::Currency::CurrencyManager>()->GetCurrency("Rating")->Amount(); }
+    std::vector<nlohmann::json> Events(const std::string& name) {
+        Analytic::SendBufferForce();
+        std::vector<nlohmann::json> found;
+        for (const auto& record : ReadJsonLines(_prefsDir / "analytics.jsonl"))
+            if (record["name"] == name) found.push_back(record["parameters"]);
+        return found;
     }
-
-    void TearDown() override {
-        _engine->DestroyAll();
-        _engine.reset();
-        _log.reset();
-        FighterGroupsSystem::Clear();
-        if (_oldPrefs)
-            setenv("TESSEL_PREFS_DIR", _oldPrefs->c_str(), 1);
-        else
-            unsetenv("TESSEL_PREFS_DIR");
-        std::error_code ignored;
-        std::filesystem::remove_all(_prefsDir, ignored);
-    }
-
-    template <class T>
-    T* Resolve() {
-        return _engine->GetContainer().Resolve<T>();
-    }
-
-    // Frames drawn as the window draws them, so the canvas fits the viewport.
-    void Frame() {
-        Platform::Renderer& renderer = _engine->Service<Platform::RendererService>().Get();
-        renderer.BeginFrame();
-        _engine->Tick(STEP);
-        renderer.EndFrame();
-    }
-    void Run(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / STEP + 0.5f); ++i) Frame();
-    }
-    template <class Pred>
-    bool RunUntil(float seconds, Pred done) {
-        for (int i = 0; i < static_cast<int>(seconds / STEP); ++i) {
-            if (done()) return true;
-            Frame();
-        }
-        return done();
-    }
-
-    void Tap(glm::vec2 at) {
-        Platform::Touch& touch = _engine->Service<Platform::Touch>();
-        touch.InjectDown(1, at);
-        Frame();
-        touch.InjectUp(1, at);
-        Frame();
-        Frame();
-    }
-    glm::vec2 PlayButtonCenter() const {
-        const auto* graphic = _parts.playButton->GetGameObject().GetComponent<UIGraphic>();
-        return graphic->ScreenCenter();
-    }
-
-    std::unique_ptr<Platform::LogCapture> _log;
-    std::unique_ptr<Platform::Engine> _engine;
-    GameComposition _parts;
-
-private:
-    std::filesystem::path _prefsDir;
-    std::optional<std::string> _oldPrefs;
 };
 
 TEST_F(GameCompositionTest, TapOnPlayCountsDownAndStartsTheBattleWithItsBots) {
@@ -181,9 +115,154 @@ TEST_F(GameCompositionTest, TapBesideThePlayButtonKeepsTheMenu) {
     EXPECT_EQ(_parts.flow->ActiveNode(), "Countdown");
 }
 
+// The next level is read ahead during a battle, so it is built inside the very
+// announcement that once wiped the bar afterwards.
+TEST_F(GameCompositionTest, ForcesBarHasEverySideAgainInTheSecondBattle) {
+    auto* gameplay = Resolve<GameplayController>();
+    auto* dispatcher = Resolve<EventUIDispatcher>();
+    auto* bar = _parts.hudView->GetGameObject().GetComponentsInChildren<UIProgressBar>(true).front();
+    for (int battle = 1; battle <= 2; ++battle) {
+        SCOPED_TRACE(testing::Message() << "battle " << battle);
+        Tap(PlayButtonCenter());
+        ASSERT_TRUE(RunUntil(5.0f, [&] { return gameplay->IsGameStarted(); }));
+        Run(0.5f);
+        ASSERT_GE(bar->Fillers().size(), 3u) << "the player, a bot and the neutral side";
+        dispatcher->Raise("Win");
+        Run(0.5f);
+        dispatcher->Raise("ToMenu");
+        ASSERT_TRUE(RunUntil(5.0f, [&] { return _parts.flow->ActiveNode() == "Menu"; }));
+        Run(0.5f);
+    }
+}
+
+// Behind the menu the level fills the band between the title and the play button:
+// nothing of it runs under the title, the wallet or the cards.
+TEST_F(GameCompositionTest, TheMenuShowsTheLevelBetweenTheTitleAndThePlayButton) {
+    Run(1.5f);  // the framing has settled
+    const Platform::Camera* camera = _engine->Service<Platform::RendererService>().Get().GetCamera();
+    ASSERT_NE(camera, nullptr);
+    const float scale = camera->ViewportSize().y / 960.0f;
+    const float bandTop = GameComposition::MENU_LEVEL_TOP * 960.0f * scale;
+    const float bandBottom = GameComposition::MENU_LEVEL_BOTTOM * 960.0f * scale;
+    const float playTop = PlayButtonCenter().y - 56.0f * scale;
+    EXPECT_LE(bandBottom, playTop);
+    LevelInfo* level = Resolve<LevelController>()->CurrentLevel();
+    ASSERT_NE(level, nullptr);
+    for (const Building* building : level->Buildings()) {
+        const glm::vec3 at = camera->WorldToScreen(building->GetTransform().Position());
+        EXPECT_GT(at.y, bandTop) << building->GetGameObject().Name();
+        EXPECT_LT(at.y, bandBottom) << building->GetGameObject().Name();
+    }
+}
+
+TEST_F(GameCompositionTest, TheMenuReachesTheStoreTheRewardBoxAndTheSettings) {
+    const auto center = [](UIButton* button) {
+        return button->GetGameObject().GetComponent<UIGraphic>()->ScreenCenter();
+    };
+    const struct {
+        UIButton* open;
+        const char* node;
+        UIButton* close;
+    } screens[] = {{_parts.menuBar.storeButton, "Store", _parts.store.closeButton},
+                   {_parts.menuBar.settingsButton, "Settings", _parts.settings.closeButton},
+                   {_parts.menuBar.fillboxButton, "Fillbox", _parts.fillbox.continueButton}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.node);
+        Tap(center(screen.open));
+        Run(1.6f);
+        EXPECT_EQ(_parts.flow->ActiveNode(), screen.node);
+        EXPECT_FALSE(_parts.menuView->IsVisible());
+        Tap(center(screen.close));
+        Run(1.0f);
+        EXPECT_EQ(_parts.flow->ActiveNode(), "Menu");
+    }
+}
+
+TEST_F(GameCompositionTest, TheSettingsOpenThePrivacyViewWithAWayBack) {
+    const auto center = [](UIButton* button) {
+        return button->GetGameObject().GetComponent<UIGraphic>()->ScreenCenter();
+    };
+    Tap(center(_parts.menuBar.settingsButton));
+    Run(0.5f);
+    ASSERT_EQ(_parts.flow->ActiveNode(), "Settings");
+    UIPrivacyView* privacy = UIPrivacyView::Instance();
+    ASSERT_NE(privacy, nullptr);
+    EXPECT_FALSE(privacy->IsShown());
+    Tap(center(_parts.settings.privacyButton));
+    Run(0.5f);
+    EXPECT_TRUE(privacy->IsShown());
+    Tap(center(_parts.services.privacy.backButton));
+    Run(0.5f);
+    EXPECT_FALSE(privacy->IsShown());
+    EXPECT_EQ(_parts.flow->ActiveNode(), "Settings");
+}
+
 TEST_F(GameCompositionTest, ShippedScreenFlowLoadsWithoutFallback) {
     EXPECT_FALSE(_log->Contains("built-in screen flow"));
     EXPECT_FALSE(_log->Contains(GameComposition::FLOW_FILE));
 }
 
 }  // namespace
+
+TEST_F(GameCompositionTest, ThePauseControlAndTheBackKeyPauseTheBattleAndLeaveBreaksIt) {
+    UIPause& pause = *_parts.pause.pause;
+    PressBack();
+    EXPECT_FALSE(pause.IsPaused()) << "nothing to pause on the menu";
+    ASSERT_TRUE(StartBattle());
+    ASSERT_TRUE(_parts.pauseButton->GetGameObject().ActiveInHierarchy());
+
+    Tap(CenterOf(*_parts.pauseButton));
+    ASSERT_TRUE(pause.IsPaused());
+    EXPECT_TRUE(_parts.pause.view->IsVisible());
+    const double before = _engine->GetTime().GameTimePrecise();
+    Run(1.0f);
+    EXPECT_EQ(_engine->GetTime().GameTimePrecise(), before) << "game time stands still while paused";
+    EXPECT_FALSE(_parts.pauseButton->GetGameObject().ActiveSelf());
+    PressBack();
+    EXPECT_FALSE(pause.IsPaused());
+    EXPECT_FLOAT_EQ(_engine->GetTime().TimeScale(), 1.0f);
+    Run(0.5f);
+    EXPECT_GT(_engine->GetTime().GameTimePrecise(), before);
+
+    PressBack();
+    ASSERT_TRUE(pause.IsPaused());
+    Run(0.5f);  // the screen has shown
+    const float rating = Rating();
+    Tap(CenterOf(*_parts.pause.leaveButton));
+    EXPECT_FALSE(pause.IsPaused());
+    EXPECT_FLOAT_EQ(_engine->GetTime().TimeScale(), 1.0f);
+    EXPECT_EQ(_parts.flow->ActiveNode(), "Menu");
+    EXPECT_FALSE(Resolve<GameplayController>()->IsBattleRunning());
+    EXPECT_FLOAT_EQ(Rating(), rating - 5.0f);
+    const auto finishes = Events("level_finish");
+    ASSERT_EQ(finishes.size(), 1u);
+    EXPECT_EQ(finishes[0]["result"], "leave");
+
+    // The menu's play button waits a second for the interstitial the leave may bring.
+    EXPECT_TRUE(_parts.playButton->IsWaiting());
+    Run(0.9f);
+    EXPECT_TRUE(_parts.playButton->IsWaiting());
+    Run(0.3f);
+    EXPECT_FALSE(_parts.playButton->IsWaiting()) << "no interstitial is due on the second level";
+}
+
+TEST_F(GameCompositionTest, AWinClaimedOnceEnoughBattlesEndedOffersTheRatePrompt) {
+    auto* rate = Resolve<Tessel::Rate::RateUs>();
+    ASSERT_NE(rate, nullptr);
+    rate->HandleConstraint(Tessel::Rate::RateUs::GAME_ENDED, 2);  // the shipped prompt waits for three
+    ASSERT_TRUE(StartBattle());
+    Resolve<EventUIDispatcher>()->Raise("Win");
+    Run(1.0f);
+    ASSERT_TRUE(_parts.win.view->IsVisible());
+    EXPECT_FALSE(_parts.services.rate.view->IsVisible());
+    ASSERT_TRUE(_parts.win.noThanksButton->Click());
+    // The level has one stage, so the win filled the reward box: the way back to the menu leads through it.
+    Run(1.6f);
+    ASSERT_EQ(_parts.flow->ActiveNode(), "Fillbox");
+    EXPECT_FALSE(rate->IsOpen());
+    ASSERT_TRUE(_parts.fillbox.noThanksButton->Click());
+    Run(0.5f);
+    EXPECT_EQ(_parts.flow->ActiveNode(), "Menu");
+    EXPECT_TRUE(rate->IsOpen());
+    EXPECT_TRUE(_parts.services.rate.view->IsVisible());
+}

@@ -23,6 +23,7 @@
 #include "platform/GameObject.h"
 #include "platform/JobSystem.h"
 #include "platform/ObjectPool.h"
+#include "platform/Scene.h"
 #include "platform/Preferences.h"
 #include "platform/TaskPool.h"
 #include "platform/Transform.h"
@@ -138,7 +139,17 @@ void BattleHarness::Boot() {
     _engine->Service<Platform::JobSystem>().SetWorkerCount(1);
     _engine->Service<Platform::TaskPool>().SetWorkerCount(0);
     _engine->GetContainer().Bind<IAnalytics>(_analytics);
-    MainScene::Register(_engine->Scenes());
+    _engine->GetContainer().Bind<Platform::WallClock>(_wallClock);
+    if (_sceneExtras)
+        _engine->Scenes().Register(MainScene::NAME, [this](Platform::Scene& scene) {
+            {
+                Platform::BuildScope scope(scene.GetEngine());
+                _sceneExtras(scene);
+            }
+            MainScene::Build(scene);
+        });
+    else
+        MainScene::Register(_engine->Scenes());
     _engine->Scenes().LoadScene(MainScene::NAME);
     Record();
     ASSERT_TRUE(RunUntil([this] { return Levels().CurrentLevel() != nullptr; }, 5.0f)) << "no level became live";
@@ -151,6 +162,11 @@ void BattleHarness::Shutdown() {
     if (!_engine) return;
     _engine->DestroyAll();
     _engine.reset();
+}
+
+void BattleHarness::Close() {
+    if (_engine) _engine->SetApplicationPaused(true);
+    Shutdown();
 }
 
 void BattleHarness::Record() {

@@ -3,21 +3,22 @@
 // folder, a content folder with the levels a test gives (the rest of the
 // shipped content copied), a recording analytics sink, and helpers to order
 // sends between buildings by id and to run frames until something happens.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include "battlefield/PlayerType.h"
 #include "flow/StopType.h"
 #include "platform/Engine.h"
 #include "platform/Event.h"
+#include "platform/WallClock.h"
 #include "services/analytics/IAnalytics.h"
 
 class Building;
@@ -30,6 +31,7 @@ class LevelSystem;
 
 namespace Platform {
 class Preferences;
+class Scene;
 }
 
 namespace BattleTest {
@@ -66,10 +68,19 @@ public:
 
     // Starts the engine, loads "MainScene" and runs until a level is live.
     void Boot();
+    // Services added to the main scene ahead of its own (as the game adds its
+    // advert facade and rate prompt), so the battle controller is injected with them.
+    void SetSceneExtras(std::function<void(Platform::Scene&)> extras) { _sceneExtras = std::move(extras); }
     // Ends the game as closing the app does (the store is written on the way out).
     void Shutdown();
 
     Platform::Engine& GetEngine() { return *_engine; }
+    // The calendar the game reads (time away); it survives restarts, so a test can
+    // close the game, move it on and start again.
+    Platform::ManualWallClock& WallClock() { return _wallClock; }
+    // Closes the game as the window does: the app is paused (everything stores
+    // what it must), then shut down.
+    void Close();
     Platform::Preferences& Prefs();
     GameplayController& Controller();
     EventUIDispatcher& Dispatcher();
@@ -106,9 +117,11 @@ private:
     std::filesystem::path _root, _prefsDir, _contentDir;
     std::optional<std::string> _oldPrefsDir, _oldContentDir;
     RecordingAnalytics _analytics;
+    Platform::ManualWallClock _wallClock;
     std::unique_ptr<Platform::Engine> _engine;
     std::vector<std::string> _journal;
     std::vector<Platform::Subscription> _subscriptions;
+    std::function<void(Platform::Scene&)> _sceneExtras;
 };
 
 // Level content as the shipped files write it.

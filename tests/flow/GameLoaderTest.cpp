@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "platform/Version.h"
 #include "services/analytics/IAnalytics.h"
 #include "ui/toolkit/UICanvas.h"
 #include "ui/toolkit/UISlider.h"
@@ -143,6 +145,25 @@ TEST_F(GameLoaderTest, TheTutorialEntryPointsShowTheScreenAgainAndResetTheBar) {
     EXPECT_FLOAT_EQ(bar->Value(), 0.0f);
 }
 
+// In the game the analytics service comes with the main scene, after the loader
+// was made; the loading times still reach it. (Whether the first level counts as
+// built is process-wide state here, so only the scene's time is checked.)
+TEST(GameLoaderAnalytics, ReportsToTheServiceTheLoadedSceneBinds) {
+    RecordingAnalytics analytics;
+    Platform::Engine engine;
+    engine.Scenes().Register("MainScene", [&](Platform::Scene& scene) {
+        scene.GetEngine().GetContainer().Bind<IAnalytics>(analytics);
+    });
+    BootScene::Register(engine.Scenes());
+    engine.Scenes().LoadScene(BootScene::NAME);
+    engine.Run(5, 0.1f);
+    std::vector<std::string> keys;
+    for (const auto& [name, parameters] : analytics.sent)
+        if (name == "loading_time" && parameters.size() == 1) keys.push_back(parameters[0].first);
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.front(), "scene");
+}
+
 TEST(BootSceneTest, BuildsTheLoadingScreenAndStartsLoadingTheGame) {
     Platform::Engine engine;
     int builds = 0;
@@ -151,6 +172,11 @@ TEST(BootSceneTest, BuildsTheLoadingScreenAndStartsLoadingTheGame) {
     engine.Scenes().LoadScene(BootScene::NAME);
     engine.Run(5, 0.1f);
     EXPECT_EQ(builds, 1);
+    std::vector<std::string> texts;
+    for (Platform::GameObject* root : engine.RootsOf(*engine.Scenes().GetScene(BootScene::NAME)))
+        for (UIText* text : root->GetComponentsInChildren<UIText>(true)) texts.push_back(text->Text());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), std::string("v") + Platform::APP_VERSION), texts.end())
+        << "the loading screen shows the program's version";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "battlefield/Building.h"
 #include "battlefield/ForcesBalance.h"
 #include "extensions/PrefsExtensions.h"
@@ -15,6 +17,9 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Preferences.h"
+#include "platform/Scene.h"
+#include "services/ads/Advertisement.h"
+#include "services/rate/RateUs.h"
 
 using namespace BattleTest;
 
@@ -146,6 +151,24 @@ TEST(GameplayControllerBattle, WinFromStartedToNextStage) {
     EXPECT_EQ(h.Level().CurrentStage(), h.Level().Stages()[1]);
     EXPECT_EQ(h.BuildingById("P1").Owner(), PlayerType::First);
     EXPECT_TRUE(h.AllFightersReturned());
+}
+
+// A save edited by hand: numbers outside what the game can reach read as a fresh
+// save's, so no caption says "LEVEL -2" and no building starts with 500000032 units.
+TEST(GameplayControllerBattle, NumbersOfATamperedSaveOutsideTheirRangeReadAsAFreshSave) {
+    BattleHarness h(DuelLevels());
+    h.Boot();
+    const float freshPopulation = h.BuildingById("P0").CurrentPopulation();
+    const std::string freshCaption = h.LevelList().LevelNumPretty();
+    h.Shutdown();
+    std::ofstream(h.PrefsDir() / "prefs.json")
+        << R"({"saved_level_num": -3, "absolute-level-num": -2, "player-start-population": 250000000,
+               "player-spawn-level": -7, "current_stage": 1000000, "wins": -1})";
+    h.Boot();
+    EXPECT_EQ(h.LevelList().LevelNumPretty(), freshCaption);
+    EXPECT_EQ(h.Controller().AbsoluteLevelNum(), 1);
+    EXPECT_FLOAT_EQ(h.BuildingById("P0").CurrentPopulation(), freshPopulation);
+    EXPECT_EQ(h.Level().CurrentStage(), h.Level().Stages()[0]);
 }
 
 TEST(GameplayControllerBattle, LoseKeepsTheStageAndReloadsOnToMenu) {
@@ -327,4 +350,76 @@ TEST(EventUIDispatcher, CallsHandlersInOrderAndSkipsDestroyedOwners) {
     engine.Tick(FRAME);
     dispatcher.Raise("Win");
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "third", "loaded", "late"}));
+}
+
+TEST(GameplayControllerBattle, BreakDuringTheStartDelayCancelsTheStartAndIsReportedOnce) {
+    BattleHarness h(DuelLevels());
+    h.Boot();
+    h.Dispatcher().Raise("Started");
+    h.Run(0.25f);  // half of the start delay
+    ASSERT_TRUE(h.Controller().IsStartPending());
+    h.Dispatcher().Raise("Break");
+    h.Dispatcher().Raise("Break");  // a second leave of the same try changes nothing
+    ASSERT_TRUE(h.RunUntil([&] { return h.Count("LevelChanged") == 1; }, 5));
+    h.Run(1.0f);
+    EXPECT_EQ(h.Count("GamePreStarted"), 0);
+    EXPECT_EQ(h.Count("GameStarted"), 0);
+    EXPECT_FALSE(h.Controller().IsGameStarted());
+    EXPECT_FALSE(h.Controller().IsStartPending());
+    EXPECT_TRUE(h.Analytics().Named("level_start").empty());
+    const auto finishes = h.Analytics().Named("level_finish");
+    ASSERT_EQ(finishes.size(), 1u);
+    EXPECT_EQ(finishes[0].Value("result"), "leave");
+    EXPECT_EQ(finishes[0].Value("time"), "0");
+    EXPECT_EQ(finishes[0].Value("reward_soft"), "0");
+    EXPECT_EQ(finishes[0].Value("level_count"), "1") << "the try that was left";
+    EXPECT_FALSE(h.Controller().WasAnalyticSavedButNotSent());
+
+    // The next battle is the next try and starts normally.
+    ASSERT_TRUE(h.StartBattle());
+    EXPECT_EQ(h.Analytics().Named("level_start").back().Value("level_count"), "2");
+}
+
+// A launch whose advert facade has no usable adapter still starts: the battle the
+// app was closed in is reported, once.
+TEST(GameplayControllerBattle, WithoutAnAdvertAdapterTheInterruptedBattleIsStillReported) {
+    BattleHarness h(DuelLevels());
+    h.SetSceneExtras([](Platform::Scene& scene) {
+        auto& ads = scene.CreateGameObject("Advertisement").AddComponent<Tessel::Advertisement::Advertisement>();
+        scene.GetEngine().GetContainer().Bind(ads);
+    });
+    h.Boot();
+    ASSERT_TRUE(h.StartBattle());
+    h.Run(2.0f);
+    h.GetEngine().SetApplicationPaused(true);
+    h.Shutdown();
+
+    h.Boot();
+    h.Run(0.5f);
+    const auto finishes = h.Analytics().Named("level_finish");
+    ASSERT_EQ(finishes.size(), 1u);
+    EXPECT_EQ(finishes[0].Value("result"), "leave");
+    EXPECT_FALSE(Tessel::Extensions::PrefsExtensions::GetBool(h.Prefs(), "is_game_started_but_not_completed", true));
+}
+
+TEST(GameplayControllerBattle, EveryWinAndLossIsCountedForTheRatePrompt) {
+    BattleHarness h(DuelLevels());
+    Tessel::Rate::RateUs* rate = nullptr;
+    h.SetSceneExtras([&](Platform::Scene& scene) {
+        rate = &scene.CreateGameObject("RateUs").AddComponent<Tessel::Rate::RateUs>();
+        Tessel::Rate::RateSettings settings;
+        settings.constraints = {{Tessel::Rate::RateUs::GAME_ENDED, 2, true}};
+        rate->Configure(settings);
+        scene.GetEngine().GetContainer().Bind(*rate);
+    });
+    h.Boot();
+    for (const char* outcome : {"Win", "Lose", "Break"}) {
+        ASSERT_TRUE(h.StartBattle()) << outcome;
+        h.Dispatcher().Raise(outcome);
+        h.Run(0.25f);
+        h.Dispatcher().Raise("ToMenu");
+        h.Run(0.5f);
+    }
+    EXPECT_EQ(rate->ConstraintCount(Tessel::Rate::RateUs::GAME_ENDED), 2) << "a break does not count";
+    EXPECT_EQ(h.Prefs().GetInt("rate_game_ended"), 2);
 }

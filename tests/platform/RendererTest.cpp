@@ -3,11 +3,14 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include <glm/gtx/string_cast.hpp>
 #include <set>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/AssetCatalogue.h"
 #include "platform/Camera.h"
@@ -82,6 +85,34 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(RendererTest, MeshesSampleTheirImageWithVertexColoursInsideTheirClip) {
+    // A 4x1 image: red on the left half, white on the right; a quad over the top half
+    // of the screen samples it, tinted green by its vertices toward the right.
+    auto image = std::make_shared<Image>(
+        4, 1,
+        std::vector<std::uint8_t>{255, 0, 0, 255, 255, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255});
+    auto mesh = std::make_shared<Mesh>();
+    const std::uint32_t white = 0xFFFFFFFF, green = 0xFF00FF00;  // bytes R, G, B, A
+    mesh->Vertices = {{{0, 0}, {0, 0}, white},
+                      {{540, 0}, {1, 0}, green},
+                      {{540, 480}, {1, 1}, green},
+                      {{0, 480}, {0, 1}, white}};
+    mesh->Indices = {0, 1, 2, 0, 2, 3};
+    mesh->Batches = {{0, 6, {0, 0, 540, 240}, image}};  // the clip keeps only the top quarter
+    _renderer.BeginFrame();
+    _renderer.DrawMesh(mesh, 0);
+    _renderer.EndFrame();
+    std::string error;
+    SurfacePtr shot = _renderer.Capture(error);
+    ASSERT_TRUE(shot) << error;
+    EXPECT_TRUE(Near(PixelAt(shot.get(), 40, 100), ColorFromRgb(0xF00000), 40)) << "left: red, barely tinted";
+    const glm::ivec4 right = PixelAt(shot.get(), 500, 100);
+    EXPECT_LT(right.r, 80) << "right: the white texel tinted green";
+    EXPECT_GT(right.g, 180);
+    EXPECT_TRUE(Near(PixelAt(shot.get(), 270, 360), BACKGROUND)) << "clipped away";
+    EXPECT_TRUE(Near(PixelAt(shot.get(), 270, 700), BACKGROUND)) << "outside the mesh";
+}
 
 TEST_F(RendererTest, DrawListIsSortedWorldFirstThenByLayerAndOrder) {
     DrawSmallBattle();
@@ -179,6 +210,50 @@ TEST(SdlRenderer, CameraAspectFollowsTheTargetsSize) {
     SDL_DestroyRenderer(software);
 }
 
+TEST(SdlRenderer, StaticLayersAreKeptAsOnePictureThatFollowsTheirChangesAndTheView) {
+    Engine engine;
+    GameObject& object = engine.CreateGameObject("Main Camera");
+    object.GetTransform().SetPosition({0, 0, -10});
+    Camera& camera = object.AddComponent<Camera>();
+    camera.SetOrthographicSize(5.0f);
+    const glm::ivec2 size(120, 200);
+    SurfacePtr cached(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGBA32));
+    SurfacePtr plain(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGBA32));
+    SDL_Renderer* cachedSoftware = SDL_CreateSoftwareRenderer(cached.get());
+    SDL_Renderer* plainSoftware = SDL_CreateSoftwareRenderer(plain.get());
+    ASSERT_TRUE(cachedSoftware && plainSoftware) << SDL_GetError();
+    {
+        SdlRenderer keeping(cachedSoftware, ArtRoot());
+        SdlRenderer drawing(plainSoftware, ArtRoot());
+        keeping.SetStaticLayersBelow(0);
+        // A ground of two sprites (static) under a circle that moves every frame.
+        const auto frame = [&](float groundX, float circleX) {
+            for (SdlRenderer* renderer : {&keeping, &drawing}) {
+                renderer->SetCamera(&camera);
+                renderer->SetClearColor(BACKGROUND);
+                renderer->BeginFrame();
+                renderer->DrawSprite("building_back", {groundX, 1.0f}, {3.0f, 3.0f}, PLAYER_BLUE, 0.0f,
+                                     {-10, 0});
+                renderer->DrawSprite("building_back", {0.0f, -2.0f}, {3.0f, 3.0f}, ENEMY_RED, 0.0f, {-10, 0});
+                renderer->DrawCircle({circleX, 0.0f}, 0.6f, glm::vec4(1.0f), {1, 0});
+                renderer->EndFrame();
+            }
+            return std::memcmp(cached->pixels, plain->pixels, static_cast<size_t>(cached->pitch * size.y)) ==
+                   0;
+        };
+        EXPECT_TRUE(frame(0.0f, -1.0f));
+        EXPECT_TRUE(frame(0.0f, 1.0f));
+        EXPECT_EQ(keeping.StaticRedraws(), 1) << "an unchanged ground was drawn again";
+        EXPECT_TRUE(frame(1.5f, 1.0f));  // the ground changed
+        object.GetTransform().SetPosition({0.5f, 0, -10});
+        EXPECT_TRUE(frame(1.5f, 1.0f));  // the view moved
+        EXPECT_EQ(keeping.StaticRedraws(), 3);
+        EXPECT_EQ(drawing.StaticRedraws(), 0);
+    }
+    SDL_DestroyRenderer(cachedSoftware);
+    SDL_DestroyRenderer(plainSoftware);
+}
+
 TEST(Renderer, CatmullRomPassesThroughEveryPoint) {
     const std::vector<glm::vec2> points{{0, 0}, {1, 2}, {3, 2}, {4, 0}};
     const auto samples = Renderer::SampleCatmullRom(points, 5);
@@ -235,9 +310,12 @@ TEST(Renderer, EveryArtFileLoadsAndRendersHeadless) {
         if (entry.path().extension() == ".svg" || entry.path().extension() == ".png")
             names.insert(entry.path().stem().string());
     ASSERT_GE(names.size(), 1u);
-    for (const char* required : {"spawner_1", "spawner_2", "spawner_3", "tower", "tower_range", "fighter",
-                                 "selection_highlight", "aim_highlight", "arrow_head", "arrow_shaft", "tutorial_hand",
-                                 "hud_bar", "hud_dot", "coin", "button_base", "panel", "building_back", "owner_ring"})
+    for (const char* required : {"spawner_1",     "spawner_2",     "spawner_3",           "tower",
+                                 "tower_range",   "fighter",       "selection_highlight", "aim_highlight",
+                                 "arrow_head",    "arrow_shaft",   "tutorial_hand",       "hud_bar",
+                                 "hud_dot",       "coin",          "button_base",         "panel",
+                                 "building_back", "owner_ring",    "growth_plus",         "growth_pause",
+                                 "ground_hex",    "ground_hex_dim"})
         EXPECT_TRUE(names.count(required)) << required << " is missing from " << ArtRoot();
     for (const std::string& name : names) {
         std::string error;
@@ -261,3 +339,22 @@ TEST(Renderer, MissingOrEscapingSpriteNamesAreRefusedWithTheReason) {
     EXPECT_EQ(TextureCache::LoadSurface(ArtRoot(), "../levels/level_01", 64, error), nullptr);
     EXPECT_NE(error.find("not a path inside"), std::string::npos) << error;
 }
+
+namespace {
+
+// An installed game carries its font under its content; the build tree uses the system's.
+TEST(SdlRendererFonts, TheContentsOwnFontComesBeforeTheSystemOne) {
+    const std::filesystem::path system = Platform::SdlRenderer::DEFAULT_FONT;
+    EXPECT_EQ(Platform::SdlRenderer::FontPath(false), system.string());
+    const std::filesystem::path content =
+        std::filesystem::temp_directory_path() / ("tessel-fonts-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(content / "fonts");
+    std::filesystem::copy_file(system, content / "fonts" / system.filename());
+    ::setenv("TESSEL_CONTENT_DIR", content.c_str(), 1);
+    EXPECT_EQ(Platform::SdlRenderer::FontPath(false), (content / "fonts" / system.filename()).string());
+    EXPECT_EQ(Platform::SdlRenderer::FontPath(true), Platform::SdlRenderer::DEFAULT_BOLD_FONT) << "no bold copy";
+    ::unsetenv("TESSEL_CONTENT_DIR");
+    std::filesystem::remove_all(content);
+}
+
+}  // namespace
