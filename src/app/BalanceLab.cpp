@@ -19,6 +19,7 @@
 #include <thread>
 #include <tuple>
 
+#include "app/OptionChecks.h"
 #include "bots/PresetCatalogue.h"
 #include "platform/AssetCatalogue.h"
 #include "progression/MetaConfig.h"
@@ -112,7 +113,7 @@ SimulateOptions ResolveOptions(const SimulateOptions& options) {
     return resolved;
 }
 
-bool ParseLevelList(const std::string& text, std::vector<int>& levels) {
+bool ParseLevelNumbers(const std::string& text, std::vector<int>& levels) {
     levels.clear();
     std::size_t at = 0;
     auto number = [&](int& value) {
@@ -676,7 +677,7 @@ std::string FormatCampaign(const std::vector<BattleOutcome>& outcomes, bool json
 
 void AddLabOptions(CLI::App& command, LabFlags& flags) {
     command.add_option("--battles", flags.battles, "seeds for every level and preset (from --seed)")
-        ->check(CLI::Range(1, 100000));
+        ->check(WholeIn(1, MAX_BATTLES_OPTION));
     command.add_option("--levels", flags.levels, "levels to play, such as 1-20 or 2,4,6");
     command.add_option("--bot-presets", flags.botPresets,
                        "computer sides' presets to play in turn, a list or all (greedy: the baseline)");
@@ -687,8 +688,8 @@ void AddLabOptions(CLI::App& command, LabFlags& flags) {
         "play through --levels (default 1-20) as a player would, the ladder and upgrades carried on; "
         "with --battles, that many players");
     command.add_option("--tries", flags.tries, "campaign battles a stage before it counts as a wall")
-        ->check(CLI::Range(1, 1000));
-    command.add_option("--jobs", flags.jobs, "battles at once (0: every core)")->check(CLI::Range(0, 1024));
+        ->check(WholeIn(1, 1000));
+    command.add_option("--jobs", flags.jobs, "battles at once (0: every core)")->check(WholeIn(0, 1024));
     command.add_option("--records", flags.records, "write one JSON record a battle to this file");
 }
 
@@ -765,7 +766,7 @@ int RunLab(const LabFlags& flags, const SimulateOptions& base, bool json, std::o
                                   : flags.matrix        ? "2,4,6,13"
                                   : flags.campaign      ? "1-20"
                                                         : std::to_string(base.level);
-    if (!ParseLevelList(levelText, levels)) {
+    if (!ParseLevelNumbers(levelText, levels)) {
         err << fmt::format("simulate: --levels: \"{}\" is not a list of levels such as 1-20 or 2,4,6\n",
                            levelText);
         return 2;

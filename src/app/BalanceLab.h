@@ -38,7 +38,7 @@ inline constexpr int MATCH_BOT_UPGRADES = -1;
 SimulateOptions ResolveOptions(const SimulateOptions& options);
 
 // "1-20", "2,4,6", "1-5,12": the level numbers in order; false for anything else.
-bool ParseLevelList(const std::string& text, std::vector<int>& levels);
+bool ParseLevelNumbers(const std::string& text, std::vector<int>& levels);
 
 // One record a battle (what was played and how it ended), and back.
 nlohmann::json ToJson(const BattleOutcome& outcome);

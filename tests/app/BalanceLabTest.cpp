@@ -29,7 +29,7 @@ TEST(BalanceLabTest, LevelListsReadRangesAndListsAndRefuseTheRest) {
                           {"-4", {}}};
     for (const Case& c : cases) {
         std::vector<int> levels;
-        EXPECT_EQ(ParseLevelList(c.text, levels), !c.levels.empty()) << c.text;
+        EXPECT_EQ(ParseLevelNumbers(c.text, levels), !c.levels.empty()) << c.text;
         if (!c.levels.empty()) {
             EXPECT_EQ(levels, c.levels) << c.text;
         }
