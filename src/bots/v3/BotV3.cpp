@@ -85,6 +85,11 @@ Platform::Routine BotV3::MakeDecision() {
         _pending = _logic->Calculate();
         co_await Platform::WaitUntil{
             [this] { return _pending && _pending->IsCompleted(GetEngine().FrameCount()); }};
+        // A slower reaction: the orders go out a while after the decision, on a
+        // battlefield that moved on meanwhile. The result is taken up only then, so
+        // the worker has the delay too and a headless run rarely waits for it.
+        if (const float delay = _preset ? _preset->ReactionDelay() : 0.0f; delay > 0)
+            co_await Platform::WaitForSeconds{delay};
         BotCalculationLogicV3::Result result = _logic->Collect(*_pending);
         _pending.reset();
         if (!result.Ok()) {
@@ -93,10 +98,6 @@ Platform::Routine BotV3::MakeDecision() {
                                  fmt::format("{} stops deciding: {}", ToString(_owner), result.Error));
             co_return;
         }
-        // A slower reaction: the orders go out a while after the decision, on a
-        // battlefield that moved on meanwhile.
-        if (const float delay = _preset ? _preset->ReactionDelay() : 0.0f; delay > 0)
-            co_await Platform::WaitForSeconds{delay};
         ++_decisionCount;
         ExecuteDecision(result.Value);
         for (const Decision& more : result.More) ExecuteDecision(more);
