@@ -158,6 +158,11 @@ int BotInitializator::ActiveOpponents() const {
     return _catalogue->Ladder()[static_cast<std::size_t>(FightLevel())].ActiveOpponents;
 }
 
+int BotInitializator::HeldSidesJoinAfter() const {
+    if (BotLevels() == 0) return 0;
+    return _catalogue->Ladder()[static_cast<std::size_t>(FightLevel())].HeldSidesJoinAfter;
+}
+
 void BotInitializator::SelectPresetAndSet() {
     const BasePreset* preset = SelectPreset();
     for (BaseBot* bot : _bots) bot->SetPreset(preset);
@@ -168,11 +173,24 @@ void BotInitializator::Initialize() {
     // The first sides of the stage, as many as the ladder says, decide; the rest
     // hold what they have.
     int active = ActiveOpponents();
+    StopRoutine(_joinRoutine);
+    _held.clear();
     for (BaseBot* bot : _bots) {
         if (!HasBuildings(bot->Owner())) continue;
-        if (active-- <= 0) break;
-        bot->Initialize();
+        if (active-- > 0)
+            bot->Initialize();
+        else
+            _held.push_back(bot);
     }
+    // Alone, the active sides may never take a full building of an idle player.
+    if (const int seconds = HeldSidesJoinAfter(); seconds > 0 && !_held.empty())
+        _joinRoutine = StartRoutine(JoinHeldSides(static_cast<float>(seconds)));
+}
+
+Platform::Routine BotInitializator::JoinHeldSides(float seconds) {
+    co_await Platform::WaitForSeconds{seconds};
+    for (BaseBot* bot : _held) bot->Initialize();
+    _held.clear();
 }
 
 bool BotInitializator::HasBuildings(PlayerType owner) const {
@@ -191,6 +209,8 @@ void BotInitializator::OnLevelLoaded(const std::vector<Building*>& currentStageB
 }
 
 void BotInitializator::OnGameStopped(StopType type) {
+    StopRoutine(_joinRoutine);
+    _held.clear();
     for (BaseBot* bot : _bots) bot->Stop();
     switch (type) {
         case StopType::Win: Win(); return;

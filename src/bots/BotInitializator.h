@@ -77,6 +77,8 @@ public:
     int FightLevel() const;
     int BotUpgradeLead() const override;
     int ActiveOpponents() const;
+    // Seconds after the start when the held-back sides start deciding too; 0: never.
+    int HeldSidesJoinAfter() const;
     const BasePreset* SelectPreset() const;
     const BasePreset* SelectRandom(std::span<const PresetWeight> presets) const;
     int GetPrevLevel(int level) const;
@@ -104,12 +106,15 @@ private:
     void ResetCounters();
     // Counts one ended battle; true when it was not a low-level fight and `counter` moved on.
     bool CountFight(const char* counter, int threshold);
+    Platform::Routine JoinHeldSides(float seconds);
 
     std::shared_ptr<const PresetCatalogue> _catalogue;
     bool _isDebugEnabled = false;
     const BasePreset* _debugPreset = nullptr;
     int _lowLevelPresetEveryFights = 3;
     std::vector<BaseBot*> _bots;
+    std::vector<BaseBot*> _held;  // sides of this battle that do not decide (yet)
+    Platform::RoutineHandle _joinRoutine;
     mutable int _currentBotLevel = 0;
 
     Platform::Preferences* _preferences = nullptr;
