@@ -111,7 +111,7 @@ def draw(records, out, campaign=()):
         rates, games = levels_table(records, campaign)
         order = {"Starter": 0, "Novice": 1, "Casual": 2, "Skilled": 3, "Veteran": 4, "Master": 5}
         presets = sorted({key[0] for key in rates}, key=lambda name: (name == CAMPAIGN, order.get(name, 9), name))
-        figure, axes = plt.subplots(figsize=(9, 5))
+        figure, axes = plt.subplots(figsize=(11, 5))
         for preset in presets:
             levels = sorted(level for name, level in rates if name == preset)
             bold = preset == CAMPAIGN
@@ -125,7 +125,7 @@ def draw(records, out, campaign=()):
         axes.set_ylim(-2, 102)
         axes.set_xticks(sorted({key[1] for key in rates}))
         axes.grid(alpha=0.3)
-        axes.legend(title="computer sides")
+        axes.legend(title="computer sides", loc="upper left", bbox_to_anchor=(1.01, 1.0))
         seeds = min(games.values()) if games else 0
         axes.set_title(f"Win rate by level and preset, {seeds}+ battles a point")
     figure.tight_layout()
@@ -198,7 +198,8 @@ def main():
                                         str(arguments.campaigns), "--player", arguments.player, *extra],
                      campaign_path)
             campaign = read_records(campaign_path)
-            os.remove(campaign_path)
+            if not arguments.records:
+                os.remove(campaign_path)  # kept beside records asked for, for `chart` later
         draw(read_records(records_path), arguments.out, campaign)
     if not arguments.records:
         os.remove(records_path)
