@@ -5,6 +5,7 @@
 #include "app/GameApp.h"
 #include "app/SimulateCommand.h"
 #include "app/ValidateCommand.h"
+#include "app/replay/ReplayCommand.h"
 
 namespace App {
 
@@ -35,6 +36,8 @@ int Main(int argc, char** argv) {
     AddValidateCommand(app, validateExit);
     int simulateExit = 0;
     AddSimulateCommand(app, simulateExit);
+    int replayExit = 0;
+    AddReplayCommand(app, replayExit);
     app.footer("Without a subcommand tessel opens the game window (portrait, resizable).");
 
     try {
@@ -52,6 +55,7 @@ int Main(int argc, char** argv) {
 
     if (app.got_subcommand("validate")) return validateExit;
     if (app.got_subcommand("simulate")) return simulateExit;
+    if (app.got_subcommand("replay")) return replayExit;
     options.seeded = app.count("--seed") > 0;
     if (app.count("--screenshot") > 0 && options.frames == 0) options.frames = 60;
     return RunGame(options);

@@ -17,6 +17,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/ScratchPrefs.h"
+#include "app/replay/ReplayFile.h"
+#include "app/replay/ReplayRecorder.h"
 #include "battlefield/Building.h"
 #include "battlefield/FighterGroupsSystem.h"
 #include "battlefield/ForcesBalance.h"
@@ -48,32 +51,6 @@ namespace {
 constexpr const char* COMPONENT = "SimulateCommand";
 constexpr float BOOT_LIMIT_SECONDS = 10.0f;
 
-// The battle runs on a preferences folder of its own, so the player's store is never touched.
-class ScratchPrefs {
-public:
-    ScratchPrefs() {
-        static int counter = 0;
-        _dir = std::filesystem::temp_directory_path() / fmt::format("tessel-simulate-{}-{}", ::getpid(), counter++);
-        std::filesystem::create_directories(_dir);
-        if (const char* old = std::getenv("TESSEL_PREFS_DIR")) _old = old;
-        ::setenv("TESSEL_PREFS_DIR", _dir.c_str(), 1);
-    }
-    ~ScratchPrefs() {
-        if (_old)
-            ::setenv("TESSEL_PREFS_DIR", _old->c_str(), 1);
-        else
-            ::unsetenv("TESSEL_PREFS_DIR");
-        std::error_code ignored;
-        std::filesystem::remove_all(_dir, ignored);
-    }
-    ScratchPrefs(const ScratchPrefs&) = delete;
-    ScratchPrefs& operator=(const ScratchPrefs&) = delete;
-
-private:
-    std::filesystem::path _dir;
-    std::optional<std::string> _old;
-};
-
 template <class T>
 T* Find(Platform::Engine& engine) {
     return engine.GetContainer().Resolve<T>();
@@ -90,6 +67,8 @@ Tessel::Bot::BotInitializator* FindInitializator(Platform::Engine& engine) {
         if (auto* found = root->GetComponent<Tessel::Bot::BotInitializator>()) return found;
     return nullptr;
 }
+
+}  // namespace
 
 std::uint64_t HashEndState(const std::vector<Building*>& buildings, int frames) {
     std::uint64_t hash = 1469598103934665603ull;
@@ -113,6 +92,8 @@ double Percentile(std::vector<double> values, double share) {
     return values[index];
 }
 
+namespace {
+
 const Tessel::Bot::BasePreset* PlayerPreset(const Tessel::Bot::PresetCatalogue& catalogue, const std::string& name) {
     if (!name.empty()) return catalogue.Find(name);
     if (!catalogue.Ladder().empty() && !catalogue.Ladder().front().Preset.empty())
@@ -120,7 +101,8 @@ const Tessel::Bot::BasePreset* PlayerPreset(const Tessel::Bot::PresetCatalogue& 
     return catalogue.All().empty() ? nullptr : catalogue.All().front().get();
 }
 
-// The strongest computer side still alive when the player lost.
+}  // namespace
+
 PlayerType StrongestBot(const ForcesBalance& forces) {
     PlayerType best = PlayerType::Neutral;
     for (PlayerType side : ALL_PLAYER_TYPES)
@@ -129,8 +111,6 @@ PlayerType StrongestBot(const ForcesBalance& forces) {
             best = side;
     return best;
 }
-
-}  // namespace
 
 bool BattleOutcome::SameResult(const BattleOutcome& other) const {
     return level == other.level && winner == other.winner && stopType == other.stopType &&
@@ -243,6 +223,12 @@ BattleOutcome RunBattle(const SimulateOptions& options) {
         playerBot->SetPreset(preset);
     }
     if (playerBot) playerBot->SetBuildings(buildings);
+    ReplayRecorder* recorder = nullptr;
+    if (!options.record.empty()) {
+        Platform::BuildScope scope(*engine);
+        recorder = &ReplayRecorder::Add(engine->Scenes().ActiveScene(), REPLAY_FROM_SIMULATE);
+        if (playerBot) recorder->SetPlayerBot(playerBot->PresetName());
+    }
 
     bool running = false;
     std::optional<StopType> stopped;
@@ -292,6 +278,12 @@ BattleOutcome RunBattle(const SimulateOptions& options) {
     outcome.endStateHash = HashEndState(buildings, outcome.frames);
     outcome.frameP50Ms = Percentile(frameMs, 0.50);
     outcome.frameP99Ms = Percentile(frameMs, 0.99);
+    if (recorder) {
+        recorder->Finish();
+        std::string problem = "the battle was not recorded";
+        if (!recorder->LastReplay() || !SaveReplayFile(*recorder->LastReplay(), options.record, problem))
+            outcome.error = problem;
+    }
 
     subscriptions.clear();
     engine->DestroyAll();
@@ -415,6 +407,8 @@ void AddSimulateCommand(CLI::App& app, int& exitCode) {
         ->check(CLI::NonNegativeNumber);
     command->add_option("--battles", *battles, "run this many seeds and print win rates")->check(CLI::PositiveNumber);
     command->add_flag("--json", *json, "print JSON");
+    command->add_option("--record", options->record,
+                        "write a replay of the battle to this file (tessel replay)");
     command->callback([options, step, player, json, battles, &exitCode] {
         if (!ParseStep(*step, options->dt)) {
             std::cerr << fmt::format("simulate: --dt: \"{}\" is not a step in seconds (like 1/60)\n", *step);
@@ -422,6 +416,11 @@ void AddSimulateCommand(CLI::App& app, int& exitCode) {
             return;
         }
         options->playerIsBot = *player == "bot";
+        if (*battles > 1 && !options->record.empty()) {
+            std::cerr << "simulate: --record writes one battle; leave out --battles\n";
+            exitCode = 2;
+            return;
+        }
         if (*battles > 1) {
             const std::vector<BattleOutcome> outcomes = RunSeries(*options, *battles);
             std::cout << FormatSeries(outcomes, *json) << std::flush;
