@@ -11,13 +11,16 @@
 #include "flow/LevelInfo.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Scene.h"
 
 namespace App {
 
 namespace {
+// In any loaded scene: the window keeps the boot scene next to the main one.
 Tessel::Bot::BotInitializator* FindBots(Platform::Engine& engine) {
-    for (Platform::GameObject* root : engine.RootsOf(engine.Scenes().ActiveScene()))
-        if (auto* found = root->GetComponent<Tessel::Bot::BotInitializator>()) return found;
+    for (Platform::Scene* scene : engine.Scenes().LoadedScenes())
+        for (Platform::GameObject* root : engine.RootsOf(*scene))
+            if (auto* found = root->GetComponent<Tessel::Bot::BotInitializator>()) return found;
     return nullptr;
 }
 }  // namespace

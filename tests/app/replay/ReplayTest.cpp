@@ -220,7 +220,8 @@ TEST_F(WindowReplay, EveryBattleLeavesAReplayThatPlaysToTheSameEnd) {
         ASSERT_TRUE(player);
         EXPECT_TRUE(player->Matches()) << player->FirstDifference();
         EXPECT_EQ(player->FirstDifference(), "");
-        EXPECT_EQ(player->Outcome().stopType, recorded.outcome.stopType);
+        EXPECT_TRUE(recorded.outcome.SameResult(player->Outcome()))
+            << App::FormatOutcome(recorded.outcome, false) << App::FormatOutcome(player->Outcome(), false);
     }
 }
 
