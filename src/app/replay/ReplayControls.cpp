@@ -16,6 +16,7 @@ using namespace UIWinLoseParts;
 
 constexpr glm::vec2 REFERENCE{540.0f, 960.0f};
 constexpr float BAR_HEIGHT = 150.0f;  // reference pixels
+constexpr float CAPTION_HEIGHT = 72.0f;
 constexpr float BUTTON_HEIGHT = 64.0f;
 constexpr float BUTTON_GAP = 12.0f;
 constexpr float PLAY_WIDTH = 96.0f;
@@ -89,6 +90,13 @@ void ReplayControls::Apply(Action action) {
 
 bool ReplayControls::TakeRestart() { return std::exchange(_restart, false); }
 
+void ReplayControls::Apply(Action action, bool finished) {
+    // At the end the play button starts the recording again.
+    if (finished && action == Action::TogglePause) action = Action::Restart;
+    if (finished && action == Action::Restart) _paused = false;
+    Apply(action);
+}
+
 int ReplayControls::FramesDue(double realSeconds) {
     if (_quit) return 0;
     // A frame asked for while paused is played, however long ago it was asked.
@@ -147,7 +155,8 @@ std::optional<ReplayControls::Action> ReplayControls::ActionAt(glm::vec2 point, 
     return std::nullopt;
 }
 
-void ReplayControls::DrawButton(Platform::Renderer& renderer, const Button& button, float scale) const {
+void ReplayControls::DrawButton(Platform::Renderer& renderer, const Button& button, float scale,
+                                bool finished) const {
     const bool chosen = (button.action == Action::Speed1 && _speed == 1) ||
                         (button.action == Action::Speed2 && _speed == 2) ||
                         (button.action == Action::Speed4 && _speed == 4);
@@ -160,7 +169,7 @@ void ReplayControls::DrawButton(Platform::Renderer& renderer, const Button& butt
     const float u = scale;
     switch (button.action) {
         case Action::TogglePause:
-            if (_paused) {
+            if (_paused || finished) {
                 renderer.DrawText("\u25B6", c, 34.0f * u, ink, Platform::TextAlign::Center, true, Order(4));
             } else {
                 renderer.DrawRect(c - glm::vec2(9.0f * u, 0), glm::vec2(10.0f, 30.0f) * u, ink, 2.0f * u, 0,
@@ -186,6 +195,11 @@ void ReplayControls::DrawButton(Platform::Renderer& renderer, const Button& butt
         default:
             return;
     }
+}
+
+glm::vec2 ReplayControls::CoveredEdges(glm::ivec2 viewport) {
+    const Frame frame(viewport);
+    return glm::vec2(CAPTION_HEIGHT, BAR_HEIGHT) * frame.scale;
 }
 
 void ReplayControls::Draw(Platform::Renderer& renderer, glm::ivec2 viewport, const Status& status) const {
@@ -225,12 +239,13 @@ void ReplayControls::Draw(Platform::Renderer& renderer, glm::ivec2 viewport, con
     renderer.DrawText(fmt::format("frame {} / {}", status.frame, status.endFrame),
                       {frame.X(REFERENCE.x * 0.5f), timesY}, 20.0f * u, DIM, Platform::TextAlign::Center,
                       false, Order(1));
-    for (const Button& button : Layout(viewport)) DrawButton(renderer, button, u);
+    for (const Button& button : Layout(viewport)) DrawButton(renderer, button, u, status.finished);
 
-    // The verdict once the recording has played out.
+    // The verdict once the recording has played out, under the caption.
     if (status.finished || !status.detail.empty()) {
-        const float y = frame.Bottom(BAR_HEIGHT + 70.0f);
-        const glm::vec2 card{frame.size.x - 40.0f * u, (status.finished ? 104.0f : 48.0f) * u};
+        const float height = status.finished ? 104.0f : 48.0f;
+        const float y = (CAPTION_HEIGHT + 10.0f + height * 0.5f) * u;
+        const glm::vec2 card{frame.size.x - 40.0f * u, height * u};
         renderer.DrawRect({frame.size.x * 0.5f, y}, card, SCRIM, 16.0f * u, 0, 0, Order(0));
         float line = y - card.y * 0.5f + 24.0f * u;
         if (status.finished) {

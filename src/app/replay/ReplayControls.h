@@ -43,6 +43,8 @@ public:
     void SetPaused(bool paused);
 
     void Apply(Action action);
+    // As above, once the recording has played out: play starts it again.
+    void Apply(Action action, bool finished);
     // Frames to play in this display frame after `realSeconds` of real time; a step
     // asked for while paused is one frame. Nothing after Quit.
     int FramesDue(double realSeconds);
@@ -54,6 +56,8 @@ public:
     std::optional<Action> ActionAt(glm::vec2 point, glm::ivec2 viewport) const;
 
     void Draw(Platform::Renderer& renderer, glm::ivec2 viewport, const Status& status) const;
+    // The drawable pixels the controls cover at the top and at the bottom.
+    static glm::vec2 CoveredEdges(glm::ivec2 viewport);
 
 private:
     struct Button {
@@ -62,7 +66,7 @@ private:
         glm::vec2 size;
     };
     std::vector<Button> Layout(glm::ivec2 viewport) const;
-    void DrawButton(Platform::Renderer& renderer, const Button& button, float scale) const;
+    void DrawButton(Platform::Renderer& renderer, const Button& button, float scale, bool finished) const;
 
     Platform::FixedStep _clock;
     int _speed = 1;

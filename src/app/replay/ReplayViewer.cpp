@@ -10,6 +10,7 @@
 #include "app/replay/ReplayFile.h"
 #include "app/replay/ReplayPlayer.h"
 #include "platform/Audio.h"
+#include "platform/Camera.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/GameWindow.h"
@@ -18,6 +19,7 @@
 #include "platform/Renderer.h"
 #include "platform/SdlAudio.h"
 #include "platform/SdlRenderer.h"
+#include "platform/Transform.h"
 
 namespace App {
 
@@ -69,6 +71,38 @@ std::unique_ptr<ReplayPlayer> StartPlayer(const Replay& replay, const ReplayOpti
     return player;
 }
 
+// Frames the battle in the band between the caption and the bar while the frame
+// is drawn, and gives the camera back as its controller left it.
+class BandFraming {
+public:
+    BandFraming(Platform::Renderer& renderer, glm::ivec2 viewport) : _camera(renderer.GetCamera()) {
+        if (!_camera) return;
+        const glm::vec2 edges = ReplayControls::CoveredEdges(viewport);
+        const float height = static_cast<float>(viewport.y);
+        const float band = height - edges.x - edges.y;
+        if (band <= 0) return;
+        _size = _camera->OrthographicSize();
+        _position = _camera->GetTransform().LocalPosition();
+        const float size = _size * height / band;
+        // The band's middle lies above the screen's: the camera looks that much lower.
+        const float raise = (edges.y - edges.x) * 0.5f * (2.0f * size / height);
+        _camera->SetOrthographicSize(size);
+        _camera->GetTransform().SetLocalPosition(_position - glm::vec3(0.0f, raise, 0.0f));
+    }
+    ~BandFraming() {
+        if (!_camera || _size <= 0) return;
+        _camera->SetOrthographicSize(_size);
+        _camera->GetTransform().SetLocalPosition(_position);
+    }
+    BandFraming(const BandFraming&) = delete;
+    BandFraming& operator=(const BandFraming&) = delete;
+
+private:
+    Platform::Camera* _camera;
+    float _size = 0;
+    glm::vec3 _position{0.0f};
+};
+
 int Screenshot(const Replay& replay, const ReplayOptions& options, const std::string& note) {
     Platform::HeadlessRenderer* renderer = nullptr;
     auto player = StartPlayer(replay, options, [&](Platform::Engine& engine) {
@@ -88,6 +122,7 @@ int Screenshot(const Replay& replay, const ReplayOptions& options, const std::st
     renderer->BeginFrame();
     player->GetEngine().Phase(Platform::FramePhase::Render).Raise();
     controls.Draw(*renderer, renderer->ViewportSize(), StatusOf(*player, note));
+    BandFraming framing(*renderer, renderer->ViewportSize());
     renderer->EndFrame();
     std::string error;
     if (!renderer->SaveScreenshot(options.screenshot, error)) {
@@ -142,10 +177,13 @@ int RunReplayViewer(const Replay& replay, const ReplayOptions& options,
     controls.SetSpeed(options.speed);
     controls.SetPaused(options.paused);
     [[maybe_unused]] auto input = window.RawEvent().Subscribe([&](const SDL_Event& event) {
+        const bool finished = player && player->IsFinished();
         if (event.type == SDL_KEYDOWN && !event.key.repeat)
-            if (auto action = ReplayControls::ActionForKey(event.key.keysym.sym)) controls.Apply(*action);
+            if (auto action = ReplayControls::ActionForKey(event.key.keysym.sym))
+                controls.Apply(*action, finished);
         if (auto press = PressOf(event, glm::vec2(window.PixelSize())))
-            if (auto action = controls.ActionAt(*press, window.PixelSize())) controls.Apply(*action);
+            if (auto action = controls.ActionAt(*press, window.PixelSize()))
+                controls.Apply(*action, finished);
     });
 
     Platform::SteadyClock clock;
@@ -169,7 +207,10 @@ int RunReplayViewer(const Replay& replay, const ReplayOptions& options,
             player->Step();
         }
         controls.Draw(renderer, window.PixelSize(), StatusOf(*player, note));
-        renderer.EndFrame();
+        {
+            BandFraming framing(renderer, window.PixelSize());
+            renderer.EndFrame();
+        }
         window.Present();
     }
     const int code = ExitOf(*player);
