@@ -25,7 +25,11 @@ using Platform::ContentReader;
 constexpr std::uintmax_t MAX_FILE_BYTES = 64u << 20;
 // Records are flat; anything deeper is not a replay.
 constexpr int MAX_DEPTH = 3;
-constexpr int MAX_COUNT = 10'000'000;  // populations, limits, frames
+constexpr int MAX_COUNT = 10'000'000;  // populations, limits, counters
+// Hours of battle at the game's step: a replay longer than this is not one, and
+// would keep a headless check busy for an unreasonable time.
+constexpr int MAX_FRAMES = 2'000'000;
+constexpr float MIN_STEP = 1e-4f;  // seconds
 constexpr int MAX_UPGRADE = 100'000;
 
 std::string Hex(std::uint64_t value) { return fmt::format("{:016x}", value); }
@@ -303,7 +307,7 @@ void ReadHeader(const Json& record, LineReader& in, Replay& replay) {
         else
             in.Problem("seed", "must be a whole number, 0 or more");
     }
-    replay.step = in.Float(record, "step", 0.0f, 1.0f, true);
+    replay.step = in.Float(record, "step", MIN_STEP, 1.0f);
     if (const Json* upgrades = in.Need(record, "upgrades")) {
         replay.progress.startUpgrade = in.Int(*upgrades, "start", 1, MAX_UPGRADE);
         replay.progress.spawnUpgrade = in.Int(*upgrades, "spawn", 1, MAX_UPGRADE);
@@ -398,7 +402,7 @@ ReplayEvent ReadEvent(std::string_view kind, const Json& record, LineReader& in,
     if (kind == "timeScale") {
         ReplayStep step;
         step.frame = frame;
-        step.step = in.Float(record, "step", 0.0f, 1.0f, true);
+        step.step = in.Float(record, "step", MIN_STEP, 1.0f);
         step.timeScale = in.Float(record, "timeScale", 0.0f, 100.0f);
         return step;
     }
@@ -418,13 +422,16 @@ ReplayEvent ReadEvent(std::string_view kind, const Json& record, LineReader& in,
 }
 
 void ReadEnd(const Json& record, LineReader& in, Replay& replay, int lastFrame) {
-    replay.endFrame = in.Int(record, "end", 0, INT32_MAX);
+    replay.endFrame = in.Int(record, "end", 0, MAX_FRAMES);
     if (!in.Failed() && replay.endFrame < lastFrame)
         in.Problem("end", fmt::format("frame {} comes before the last event's frame {}", replay.endFrame,
                                       lastFrame));
     BattleOutcome& outcome = replay.outcome;
     outcome.level = replay.levelName;
-    outcome.frames = in.Int(record, "frames", 0, INT32_MAX);
+    outcome.frames = in.Int(record, "frames", 0, MAX_FRAMES);
+    if (!in.Failed() && outcome.frames > replay.endFrame)
+        in.Problem("frames",
+                   fmt::format("{} battle frames do not fit in {} frames", outcome.frames, replay.endFrame));
     outcome.stopType = in.String(record, "stopType");
     if (!in.Failed() && outcome.stopType != "Win" && outcome.stopType != "Lose" &&
         outcome.stopType != "Break" && outcome.stopType != "None")
@@ -514,7 +521,7 @@ ReplayReadResult ParseReplay(std::string_view text, const std::string& name) {
             ReadEnd(record, in, replay, lastFrame);
             ended = true;
         } else {
-            const int frame = in.Int(record, "frame", 0, INT32_MAX);
+            const int frame = in.Int(record, "frame", 0, MAX_FRAMES);
             if (!in.Failed() && frame < lastFrame)
                 in.Problem("frame",
                            fmt::format("{} comes before frame {} of an earlier record", frame, lastFrame));

@@ -175,7 +175,15 @@ protected:
                             }
             Run(1.0f);
         }
-        if (leave && gameplay->IsBattleRunning()) Resolve<EventUIDispatcher>()->Raise("Break");
+        if (leave && gameplay->IsBattleRunning()) {
+            // As the interface's buttons do it: in the Input phase of a frame.
+            Platform::Subscription button;
+            button.Reset(_engine->Phase(Platform::FramePhase::Input), [this, &button] {
+                Resolve<EventUIDispatcher>()->Raise("Break");
+                button.Release();
+            });
+            Frame();
+        }
         ASSERT_TRUE(RunUntil(120.0f, [&] { return !gameplay->IsBattleRunning(); }));
         Run(0.2f);
     }
@@ -338,6 +346,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 return Join(lines);
                             },
                             "line 2: not a JSON record"},
+                      Fault{"EndlessBattle",
+                            [](auto lines) {
+                                lines.back() = Replace(lines.back(), "{\"end\":", "{\"end\":99999999");
+                                return Join(lines);
+                            },
+                            "end: must be a whole number from 0 to 2000000"},
                       Fault{"Empty", [](auto) { return std::string("\n\n"); }, "the file is empty"}),
     [](const auto& info) { return std::string(info.param.name); });
 
