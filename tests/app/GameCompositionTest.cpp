@@ -28,7 +28,14 @@
 #include "platform/Renderer.h"
 #include "platform/Scene.h"
 #include "platform/TaskPool.h"
+#include "platform/Keyboard.h"
 #include "platform/Touch.h"
+#include "progression/currency/CurrencyManager.h"
+#include "services/ReadJsonLines.h"
+#include "services/analytics/Analytic.h"
+#include "services/rate/RateUs.h"
+#include "ui/UIPause.h"
+#include "services/ads/PrivacyConsent.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIGraphic.h"
 #include "ui/toolkit/UIScreenFlow.h"
@@ -41,6 +48,20 @@ namespace {
 class GameCompositionTest : public WindowGameHarness {
 protected:
     void SetUp() override { Boot(2, 3); }
+
+    bool StartBattle() {
+        Tap(PlayButtonCenter());
+        auto* gameplay = Resolve<GameplayController>();
+        return RunUntil(6.0f, [&] { return gameplay->IsBattleRunning(); });
+    }
+    float Rating() { return Resolve<Tessel::Currency::CurrencyManager>()->GetCurrency("Rating")->Amount(); }
+    std::vector<nlohmann::json> Events(const std::string& name) {
+        Analytic::SendBufferForce();
+        std::vector<nlohmann::json> found;
+        for (const auto& record : ReadJsonLines(_prefs->Path() / "analytics.jsonl"))
+            if (record["name"] == name) found.push_back(record["parameters"]);
+        return found;
+    }
 };
 
 TEST_F(GameCompositionTest, TapOnPlayCountsDownAndStartsTheBattleWithItsBots) {
@@ -102,3 +123,61 @@ TEST_F(GameCompositionTest, ShippedScreenFlowLoadsWithoutFallback) {
 }
 
 }  // namespace
+
+TEST_F(GameCompositionTest, ThePauseControlAndTheBackKeyPauseTheBattleAndLeaveBreaksIt) {
+    UIPause& pause = *_parts.pause.pause;
+    PressBack();
+    EXPECT_FALSE(pause.IsPaused()) << "nothing to pause on the menu";
+    ASSERT_TRUE(StartBattle());
+    ASSERT_TRUE(_parts.pauseButton->GetGameObject().ActiveInHierarchy());
+
+    Tap(CenterOf(*_parts.pauseButton));
+    ASSERT_TRUE(pause.IsPaused());
+    EXPECT_TRUE(_parts.pause.view->IsVisible());
+    const double before = _engine->GetTime().GameTimePrecise();
+    Run(1.0f);
+    EXPECT_EQ(_engine->GetTime().GameTimePrecise(), before) << "game time stands still while paused";
+    EXPECT_FALSE(_parts.pauseButton->GetGameObject().ActiveSelf());
+    PressBack();
+    EXPECT_FALSE(pause.IsPaused());
+    EXPECT_FLOAT_EQ(_engine->GetTime().TimeScale(), 1.0f);
+    Run(0.5f);
+    EXPECT_GT(_engine->GetTime().GameTimePrecise(), before);
+
+    PressBack();
+    ASSERT_TRUE(pause.IsPaused());
+    Run(0.5f);  // the screen has shown
+    const float rating = Rating();
+    Tap(CenterOf(*_parts.pause.leaveButton));
+    EXPECT_FALSE(pause.IsPaused());
+    EXPECT_FLOAT_EQ(_engine->GetTime().TimeScale(), 1.0f);
+    EXPECT_EQ(_parts.flow->ActiveNode(), "Menu");
+    EXPECT_FALSE(Resolve<GameplayController>()->IsBattleRunning());
+    EXPECT_FLOAT_EQ(Rating(), rating - 5.0f);
+    const auto finishes = Events("level_finish");
+    ASSERT_EQ(finishes.size(), 1u);
+    EXPECT_EQ(finishes[0]["result"], "leave");
+
+    // The menu's play button waits a second for the interstitial the leave may bring.
+    EXPECT_TRUE(_parts.playButton->IsWaiting());
+    Run(0.9f);
+    EXPECT_TRUE(_parts.playButton->IsWaiting());
+    Run(0.3f);
+    EXPECT_FALSE(_parts.playButton->IsWaiting()) << "no interstitial is due on the second level";
+}
+
+TEST_F(GameCompositionTest, AWinClaimedOnceEnoughBattlesEndedOffersTheRatePrompt) {
+    auto* rate = Resolve<Tessel::Rate::RateUs>();
+    ASSERT_NE(rate, nullptr);
+    rate->HandleConstraint(Tessel::Rate::RateUs::GAME_ENDED, 2);  // the shipped prompt waits for three
+    ASSERT_TRUE(StartBattle());
+    Resolve<EventUIDispatcher>()->Raise("Win");
+    Run(1.0f);
+    ASSERT_TRUE(_parts.win.view->IsVisible());
+    EXPECT_FALSE(_parts.services.rate.view->IsVisible());
+    ASSERT_TRUE(_parts.win.noThanksButton->Click());
+    Run(0.5f);
+    EXPECT_EQ(_parts.flow->ActiveNode(), "Menu");
+    EXPECT_TRUE(rate->IsOpen());
+    EXPECT_TRUE(_parts.services.rate.view->IsVisible());
+}

@@ -16,6 +16,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/JobSystem.h"
+#include "platform/Keyboard.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
@@ -23,6 +24,7 @@
 #include "platform/Scene.h"
 #include "platform/TaskPool.h"
 #include "platform/Touch.h"
+#include "services/ads/PrivacyConsent.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIGraphic.h"
 
@@ -43,10 +45,10 @@ protected:
         prefs.SetInt("saved_level_raw", level - 1);
         prefs.SetInt("saved_level_num", level - 1);
         prefs.SetInt(GameplayController::ABSOLUTE_LEVEL_NUM_KEY, level);
-        _engine->Scenes().Register(MainScene::NAME, [this](Platform::Scene& scene) {
-            MainScene::Build(scene);
-            _parts = GameComposition::Install(scene);
-        });
+        // Past the first start: the consent screen would cover the menu.
+        prefs.SetInt(Tessel::Advertisement::PrivacyConsent::PRIVACY_ACCEPTED_KEY, 1);
+        _engine->Scenes().Register(
+            MainScene::NAME, [this](Platform::Scene& scene) { _parts = GameComposition::Build(scene); });
         _engine->Scenes().LoadScene(MainScene::NAME);
         ASSERT_TRUE(RunUntil(5.0f, [this] {
             auto* levels = Resolve<LevelController>();
@@ -95,9 +97,14 @@ protected:
         Frame();
         Frame();
     }
-    glm::vec2 PlayButtonCenter() const {
-        const auto* graphic = _parts.playButton->GetGameObject().GetComponent<UIGraphic>();
-        return graphic->ScreenCenter();
+    static glm::vec2 CenterOf(const UIButton& button) {
+        return button.GetGameObject().GetComponent<UIGraphic>()->ScreenCenter();
+    }
+    glm::vec2 PlayButtonCenter() const { return CenterOf(*_parts.playButton); }
+    // The back key (Escape on a desktop), seen in the next frame.
+    void PressBack() {
+        _engine->Service<Platform::Keyboard>().InjectPress(SDLK_ESCAPE);
+        Frame();
     }
 
     // Runs before every frame (a test may stand in for the window's timing here).
