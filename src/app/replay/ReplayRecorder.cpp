@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 
 #include "app/replay/BattleTally.h"
 #include "app/replay/ContentHash.h"
@@ -36,8 +38,8 @@ struct ReplayRecorder::Recording {
     std::vector<Building*> buildings;  // the stage's, in the order of the building records
     std::int64_t startFrame = 0;
     float step = 0;
-    float timeScale = 1;
-    bool confirmed = false;  // the battle controller took the start
+    float timeScale = 1;     // the scale the frames are recorded at
+    float scaleAtEnd = 1;    // in force when the last frame ended
     bool takenDown = false;  // the buildings and generators are in the replay
     bool warnedUnknown = false;
     std::unique_ptr<BattleTally> tally;
@@ -151,12 +153,11 @@ void ReplayRecorder::BeginRecording() {
     recording->buildings = level->Buildings();
     recording->startFrame = engine.FrameCount();
     recording->step = replay.step;
-    recording->timeScale = replay.time.timeScale;
-    // Between frames this handler may have run before the battle controller's: the
-    // start is confirmed at the next frame. Objects made just before (a level built
-    // by the same call) still start in that frame, so the battlefield is taken down
-    // at its end.
-    recording->confirmed = engine.InFrame();
+    recording->timeScale = recording->scaleAtEnd = replay.time.timeScale;
+    // Between frames this handler may have run before the battle controller's, so
+    // whether the start was taken is known at the next frame. Objects made just
+    // before (a level built by the same call) still start in that frame, so the
+    // battlefield is taken down at its end.
     if (engine.InFrame()) TakeDownBattlefield(*recording);
 
     // The tally listens first, so it has seen a stop by the time the recorder hears of it.
@@ -192,20 +193,35 @@ void ReplayRecorder::TakeDownBattlefield(Recording& recording) {
     recording.takenDown = true;
 }
 
+namespace {
+// The time scale this frame's step was made with: the frame's delta time is the
+// step times the scale in force when the frame began, which a hook earlier in
+// this frame (the pause screen's buttons) may have changed since. `candidates`
+// are tried first; else the scale is found from the delta itself.
+float ScaleOfFrame(float step, float delta, std::initializer_list<float> candidates) {
+    if (step <= 0) return *candidates.begin();
+    for (float scale : candidates)
+        if (step * scale == delta) return scale;
+    float scale = delta / step;
+    for (int i = 0; i < 64 && step * scale != delta; ++i)
+        scale = std::nextafter(scale, step * scale < delta ? 1e9f : 0.0f);
+    return scale;
+}
+}  // namespace
+
 void ReplayRecorder::OnFrameStart() {
     Recording& recording = *_recording;
     const Platform::Time& time = GetEngine().GetTime();
-    if (!recording.confirmed) {
-        // Taken down between frames: by now the start is known to be real.
-        recording.confirmed = true;
-        if (!_gameplay->IsStartPending() && !_gameplay->IsBattleRunning()) {
-            _recording.reset();
-            return;
-        }
+    // A start refused (taken down between frames before the battle controller
+    // answered) or left during the start delay: there is no battle to keep.
+    if (!recording.tally->HasStarted() && !_gameplay->IsStartPending() && !_gameplay->IsBattleRunning()) {
+        _recording.reset();
+        return;
     }
-    if (time.UnscaledDeltaTime() == recording.step && time.TimeScale() == recording.timeScale) return;
-    recording.step = time.UnscaledDeltaTime();
-    recording.timeScale = time.TimeScale();
+    const float step = time.UnscaledDeltaTime(), delta = time.DeltaTime();
+    if (step == recording.step && step * recording.timeScale == delta) return;
+    recording.step = step;
+    recording.timeScale = ScaleOfFrame(step, delta, {time.TimeScale(), recording.scaleAtEnd});
     recording.replay.events.push_back(ReplayStep{Frame(), recording.step, recording.timeScale});
 }
 
@@ -241,6 +257,7 @@ void ReplayRecorder::OnGameStopped(StopType type) {
 
 void ReplayRecorder::OnEndOfFrame() {
     if (!_recording->takenDown) TakeDownBattlefield(*_recording);
+    _recording->scaleAtEnd = GetEngine().GetTime().TimeScale();
     if (_recording->tally->HasStopped()) End();
 }
 

@@ -153,8 +153,9 @@ protected:
         Frame();
     }
 
-    // A battle from the play button on: touches, a slowed stretch, and orders given
-    // between frames as the scripted player gives them.
+    // A battle from the play button on: touches, a pause on the way (time stands
+    // still), orders given between frames as the scripted player gives them, and
+    // maybe leaving through the pause screen.
     void PlayBattle(float seconds, bool leave) {
         Tap(PlayButtonCenter());
         auto* gameplay = Resolve<GameplayController>();
@@ -163,8 +164,11 @@ protected:
         LevelInfo* level = Resolve<LevelController>()->CurrentLevel();
         for (int second = 0; second < seconds && gameplay->IsBattleRunning(); ++second) {
             DragOnce();
-            if (second == 3) _engine->GetTime().SetTimeScale(0.5f);
-            if (second == 5) _engine->GetTime().SetTimeScale(1.0f);
+            if (second == 3) {
+                PressBack();
+                Run(0.7f);
+                PressBack();
+            }
             if (second % 4 == 2)
                 for (Building* building : level->Buildings())
                     if (building->IsFirstPlayer() && building->CurrentPopulation() > 12)
@@ -176,13 +180,9 @@ protected:
             Run(1.0f);
         }
         if (leave && gameplay->IsBattleRunning()) {
-            // As the interface's buttons do it: in the Input phase of a frame.
-            Platform::Subscription button;
-            button.Reset(_engine->Phase(Platform::FramePhase::Input), [this, &button] {
-                Resolve<EventUIDispatcher>()->Raise("Break");
-                button.Release();
-            });
-            Frame();
+            PressBack();
+            Run(0.5f);  // the pause screen has shown
+            Tap(CenterOf(*_parts.pause.leaveButton));
         }
         ASSERT_TRUE(RunUntil(120.0f, [&] { return !gameplay->IsBattleRunning(); }));
         Run(0.2f);
@@ -203,10 +203,10 @@ TEST_F(WindowReplay, EveryBattleLeavesAReplayThatPlaysToTheSameEnd) {
                                                  [&](const Replay& replay) { replays.push_back(replay); });
     // Some time in the menu first: the battle must not depend on when play was pressed.
     Run(1.3f);
-    PlayBattle(20.0f, /*leave=*/true);
-    // The next battle, on the same engine after the first (its clock, pools and generators moved on).
-    Resolve<EventUIDispatcher>()->Raise("ToMenu");
-    Run(2.0f);
+    PlayBattle(8.0f, /*leave=*/true);
+    // The next battle, on the same engine after the first (its clock, pools and generators
+    // moved on); the menu's play button waits a moment for an advert after leaving.
+    ASSERT_TRUE(RunUntil(3.0f, [&] { return _parts.playButton->IsClickable(); }));
     PlayBattle(90.0f, /*leave=*/false);
 
     ASSERT_EQ(replays.size(), 2u);
@@ -224,6 +224,10 @@ TEST_F(WindowReplay, EveryBattleLeavesAReplayThatPlaysToTheSameEnd) {
                 return order && order->side == PlayerType::First;
             });
         EXPECT_GT(orders, 2) << "the person gave orders";
+        EXPECT_TRUE(std::any_of(recorded.events.begin(), recorded.events.end(), [](const auto& event) {
+            const auto* step = std::get_if<App::ReplayStep>(&event);
+            return step && step->timeScale == 0.0f;
+        })) << "the pause";
         auto player = Play(ThroughFile(recorded));
         ASSERT_TRUE(player);
         EXPECT_TRUE(player->Matches()) << player->FirstDifference();
