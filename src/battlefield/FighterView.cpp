@@ -83,7 +83,8 @@ void FighterView::Draw(Platform::Renderer& renderer) {
         const BattlefieldSprite* sprite = _live[slot - 1].skin->Renderer();
         if (!sprite || sprite->Sprite().empty()) continue;
         const glm::vec3 scale = fighter->GetTransform().LossyScale();
-        renderer.DrawSprite(sprite->Sprite(), glm::vec2(fighter->Position()), sprite->Size() * glm::vec2(scale),
-                            sprite->Color(), 0.0f, order);
+        renderer.DrawSprite(sprite->Sprite(), glm::vec2(fighter->Position()),
+                            sprite->Size() * glm::vec2(scale), sprite->Color(),
+                            fighter->FacingDegrees() - ART_HEADING_DEGREES, order);
     }
 }
