@@ -20,9 +20,15 @@ struct GameOptions {
     bool autoplay = false;
     // Prints p50/p99 frame times of the battle frames on exit.
     bool frameStats = false;
-    // A screen to open once it can be: "pause", "advert" or "rate"; a screenshot
-    // opens it SCREENSHOT_OPEN_FRAMES before its last frame.
+    // Opens the developer overlay at start, with its bot and battle windows.
+    bool overlay = false;
+    // A screen to open once it can be (SCREENS: "pause" in a battle, "advert", "rate",
+    // the menu's screens, "win" and "lose" of a battle ended at once); a screenshot
+    // opens it SCREENSHOT_OPEN_FRAMES before its last frame, and sets up its scratch
+    // save so that "fillbox" (full) and "offline" (three hours away) open by themselves.
     std::string open;
+    static constexpr const char* SCREENS[] = {"pause",   "advert",  "rate",    "store", "settings",
+                                              "privacy", "fillbox", "offline", "win",   "lose"};
 };
 
 // Returns the process exit code: 0 on a normal close, 1 when the window or a

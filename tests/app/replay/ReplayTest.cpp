@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/RunTessel.h"
+#include "app/ShippedGameTest.h"
 #include "app/SimulateCommand.h"
-#include "app/WindowGameHarness.h"
 #include "app/replay/ReplayCommand.h"
 #include "app/replay/ReplayFile.h"
 #include "app/replay/ReplayFolder.h"
@@ -106,10 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // The window's game: the menu, a person's touches, bots collected whenever.
 
-class WindowReplay : public WindowGameHarness {
+class WindowReplay : public ShippedGame::ShippedGameTest {
 protected:
-    void SetUp() override { Boot(3, 4); }
-
     App::ReplayRecorder& Recorder() { return *Resolve<App::ReplayRecorder>(); }
 
     // The window takes a bot's result in the first frame after its worker is done:
@@ -154,8 +152,8 @@ protected:
     }
 
     // A battle from the play button on: touches, a pause on the way (time stands
-    // still), orders given between frames as the scripted player gives them, and
-    // maybe leaving through the pause screen.
+    // still but for one stepped frame), orders given between frames as the scripted
+    // player gives them, and maybe leaving through the pause screen.
     void PlayBattle(float seconds, bool leave) {
         Tap(PlayButtonCenter());
         auto* gameplay = Resolve<GameplayController>();
@@ -166,7 +164,10 @@ protected:
             DragOnce();
             if (second == 3) {
                 PressBack();
-                Run(0.7f);
+                Run(0.3f);
+                // One frame on while paused, as the developer overlay steps the battle.
+                _engine->GetTime().RequestStep();
+                Run(0.4f);
                 PressBack();
             }
             if (second % 4 == 2)

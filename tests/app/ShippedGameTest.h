@@ -1,14 +1,16 @@
 #pragma once
-// The shipped game (real content, a fresh save in a scratch preferences folder)
-// as the window runs it, headless: the main scene with the window's composition,
-// frames drawn as the window draws them, taps through the touch service.
+// The shipped game (real content, a fresh save) as the window runs it, headless,
+// for tests that drive the whole game: frames drawn as the window draws them,
+// taps through the touch service, and the composition's parts at hand.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
-#include <glm/vec2.hpp>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/GameComposition.h"
-#include "app/ScratchPrefs.h"
 #include "battlefield/FighterGroupsSystem.h"
 #include "flow/GameplayController.h"
 #include "flow/LevelController.h"
@@ -28,27 +30,33 @@
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIGraphic.h"
 
-class WindowGameHarness : public ::testing::Test {
-protected:
-    static constexpr float STEP = 1.0f / 60.0f;
+namespace ShippedGame {
 
-    // Boots the game at `level` (1 = first) with the generator seeded by `seed`,
-    // until a level is live.
-    void Boot(int level, std::uint64_t seed) {
-        _prefs = std::make_unique<App::ScratchPrefs>("compose");
+inline constexpr float STEP = 1.0f / 60.0f;
+
+class ShippedGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* old = std::getenv("TESSEL_PREFS_DIR")) _oldPrefs = old;
+        std::string pattern = (std::filesystem::temp_directory_path() / "tessel-compose-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        _prefsDir = pattern;
+        setenv("TESSEL_PREFS_DIR", _prefsDir.c_str(), 1);
+
         _log = std::make_unique<Platform::LogCapture>();
         _engine = std::make_unique<Platform::Engine>();
         _engine->Service<Platform::JobSystem>().SetWorkerCount(1);
         _engine->Service<Platform::TaskPool>().SetWorkerCount(0);
-        _engine->Service<Platform::Random>().SetSeed(seed);
+        _engine->Service<Platform::Random>().SetSeed(3);
+        // The second level: the very first one plays a deliberately idle opponent.
         auto& prefs = _engine->Service<Platform::Preferences>();
-        prefs.SetInt("saved_level_raw", level - 1);
-        prefs.SetInt("saved_level_num", level - 1);
-        prefs.SetInt(GameplayController::ABSOLUTE_LEVEL_NUM_KEY, level);
+        prefs.SetInt("saved_level_raw", 1);
+        prefs.SetInt("saved_level_num", 1);
+        prefs.SetInt(GameplayController::ABSOLUTE_LEVEL_NUM_KEY, 2);
         // Past the first start: the consent screen would cover the menu.
         prefs.SetInt(Tessel::Advertisement::PrivacyConsent::PRIVACY_ACCEPTED_KEY, 1);
-        _engine->Scenes().Register(
-            MainScene::NAME, [this](Platform::Scene& scene) { _parts = GameComposition::Build(scene); });
+        _engine->Scenes().Register(MainScene::NAME,
+                                   [this](Platform::Scene& scene) { _parts = GameComposition::Build(scene); });
         _engine->Scenes().LoadScene(MainScene::NAME);
         ASSERT_TRUE(RunUntil(5.0f, [this] {
             auto* levels = Resolve<LevelController>();
@@ -61,7 +69,12 @@ protected:
         _engine.reset();
         _log.reset();
         FighterGroupsSystem::Clear();
-        _prefs.reset();
+        if (_oldPrefs)
+            setenv("TESSEL_PREFS_DIR", _oldPrefs->c_str(), 1);
+        else
+            unsetenv("TESSEL_PREFS_DIR");
+        std::error_code ignored;
+        std::filesystem::remove_all(_prefsDir, ignored);
     }
 
     template <class T>
@@ -101,17 +114,26 @@ protected:
         return button.GetGameObject().GetComponent<UIGraphic>()->ScreenCenter();
     }
     glm::vec2 PlayButtonCenter() const { return CenterOf(*_parts.playButton); }
-    // The back key (Escape on a desktop), seen in the next frame.
     void PressBack() {
         _engine->Service<Platform::Keyboard>().InjectPress(SDLK_ESCAPE);
         Frame();
     }
-
+    bool StartBattle() {
+        Tap(PlayButtonCenter());
+        auto* gameplay = Resolve<GameplayController>();
+        return RunUntil(6.0f, [&] { return gameplay->IsBattleRunning(); });
+    }
     // Runs before every frame (a test may stand in for the window's timing here).
     virtual void BeforeFrame() {}
 
-    std::unique_ptr<App::ScratchPrefs> _prefs;
     std::unique_ptr<Platform::LogCapture> _log;
     std::unique_ptr<Platform::Engine> _engine;
     GameComposition _parts;
+
+    std::filesystem::path _prefsDir;
+
+private:
+    std::optional<std::string> _oldPrefs;
 };
+
+}  // namespace ShippedGame
