@@ -21,6 +21,8 @@
 #include "app/GreedyPlayer.h"
 #include "app/OptionChecks.h"
 #include "app/ScratchPrefsDir.h"
+#include "app/replay/ReplayFile.h"
+#include "app/replay/ReplayRecorder.h"
 #include "battlefield/Building.h"
 #include "battlefield/FighterGroupsSystem.h"
 #include "battlefield/ForcesBalance.h"
@@ -73,6 +75,8 @@ Tessel::Bot::BotInitializator* FindInitializator(Platform::Engine& engine) {
     return nullptr;
 }
 
+}  // namespace
+
 std::uint64_t HashEndState(const std::vector<Building*>& buildings, int frames) {
     std::uint64_t hash = 1469598103934665603ull;
     auto mix = [&hash](std::uint64_t value) {
@@ -95,6 +99,8 @@ double Percentile(std::vector<double> values, double share) {
     return values[index];
 }
 
+namespace {
+
 const Tessel::Bot::BasePreset* PlayerPreset(const Tessel::Bot::PresetCatalogue& catalogue, const std::string& name) {
     if (!name.empty()) return catalogue.Find(name);
     if (!catalogue.Ladder().empty() && !catalogue.Ladder().front().Preset.empty())
@@ -102,7 +108,8 @@ const Tessel::Bot::BasePreset* PlayerPreset(const Tessel::Bot::PresetCatalogue& 
     return catalogue.All().empty() ? nullptr : catalogue.All().front().get();
 }
 
-// The strongest computer side still alive when the player lost.
+}  // namespace
+
 PlayerType StrongestBot(const ForcesBalance& forces) {
     PlayerType best = PlayerType::Neutral;
     for (PlayerType side : ALL_PLAYER_TYPES)
@@ -111,8 +118,6 @@ PlayerType StrongestBot(const ForcesBalance& forces) {
             best = side;
     return best;
 }
-
-}  // namespace
 
 bool BattleOutcome::SameResult(const BattleOutcome& other) const {
     return level == other.level && winner == other.winner && stopType == other.stopType &&
@@ -278,6 +283,12 @@ BattleOutcome RunBattle(const SimulateOptions& requested) {
         playerBot->SetPreset(preset);
     }
     if (playerBot) playerBot->SetBuildings(buildings);
+    ReplayRecorder* recorder = nullptr;
+    if (!options.record.empty()) {
+        Platform::BuildScope scope(*engine);
+        recorder = &ReplayRecorder::Add(engine->Scenes().ActiveScene(), REPLAY_FROM_SIMULATE);
+        if (playerBot) recorder->SetPlayerBot(playerBot->PresetName());
+    }
 
     bool running = false;
     std::optional<StopType> stopped;
@@ -351,6 +362,12 @@ BattleOutcome RunBattle(const SimulateOptions& requested) {
     outcome.endStateHash = HashEndState(buildings, outcome.frames);
     outcome.frameP50Ms = Percentile(frameMs, 0.50);
     outcome.frameP99Ms = Percentile(frameMs, 0.99);
+    if (recorder) {
+        recorder->Finish();
+        std::string problem = "the battle was not recorded";
+        if (!recorder->LastReplay() || !SaveReplayFile(*recorder->LastReplay(), options.record, problem))
+            outcome.error = problem;
+    }
 
     subscriptions.clear();
     engine->DestroyAll();
@@ -405,14 +422,14 @@ std::string FormatOutcome(const BattleOutcome& outcome, bool json) {
     if (json) return ToJson(outcome).dump() + "\n";
     if (!outcome.error.empty()) return fmt::format("error: {}\n", outcome.error);
     return fmt::format(
-        "level: {} (stage {})\nwinner: {}\nstop type: {}\nbot preset: {}\nduration: {:.2f} s ({} frames, "
-        "{:.0f}x real time)\ncaptures:{}\nsends:{}\nsides (buildings/units):{}\nplayer upgrades: start {}, "
-        "growth {}\nend state: {:016x}\nframe time: p50 {:.3f} ms, p99 {:.3f} ms\n",
+        // What was measured comes last, after everything a replay must reproduce.
+        "level: {} (stage {})\nwinner: {}\nstop type: {}\nbot preset: {}\nduration: {:.2f} s ({} frames)\n"
+        "captures:{}\nsends:{}\nsides (buildings/units):{}\nplayer upgrades: start {}, growth {}\n"
+        "end state: {:016x}\nframe time: p50 {:.3f} ms, p99 {:.3f} ms ({:.0f}x real time)\n",
         outcome.level, outcome.played.stage + 1, outcome.winner, outcome.stopType, outcome.preset, outcome.duration,
-        outcome.frames, outcome.wallSeconds > 0 ? outcome.duration / outcome.wallSeconds : 0.0,
-        PerSideText(outcome.captures), PerSideText(outcome.sends), SidesText(outcome.sides),
+        outcome.frames, PerSideText(outcome.captures), PerSideText(outcome.sends), SidesText(outcome.sides),
         outcome.played.playerStartLevel, outcome.played.playerSpawnLevel, outcome.endStateHash, outcome.frameP50Ms,
-        outcome.frameP99Ms);
+        outcome.frameP99Ms, outcome.wallSeconds > 0 ? outcome.duration / outcome.wallSeconds : 0.0);
 }
 
 void AddSimulateCommand(CLI::App& app, int& exitCode) {
@@ -450,6 +467,8 @@ void AddSimulateCommand(CLI::App& app, int& exitCode) {
         ->check(WholeIn(0, MAX_WORKERS_OPTION));
     AddLabOptions(*command, *lab);
     command->add_flag("--json", *json, "print JSON");
+    command->add_option("--record", options->record,
+                        "write a replay of the battle to this file (tessel replay)");
     command->callback([options, step, player, bots, upgrades, stage, json, lab, &exitCode] {
         if (exitCode == CHECK_ONLY) return;
         if (!ParseStep(*step, options->dt)) {  // checked while parsing; kept for callers that skip the check
@@ -473,6 +492,11 @@ void AddSimulateCommand(CLI::App& app, int& exitCode) {
         options->stage = *stage - 1;
         options->player = *player == "greedy" ? SidePlayer::Greedy : *player == "idle" ? SidePlayer::Idle : SidePlayer::Bot;
         options->botsGreedy = *bots == "greedy";
+        if (IsLabRun(*lab) && !options->record.empty()) {
+            std::cerr << "simulate: --record writes one battle; leave out --battles, --levels, --matrix and --campaign\n";
+            exitCode = 2;
+            return;
+        }
         if (IsLabRun(*lab)) {
             exitCode = RunLab(*lab, *options, *json, std::cout, std::cerr);
             return;

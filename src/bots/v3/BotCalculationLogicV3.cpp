@@ -5,8 +5,10 @@
 #include "battlefield/Building.h"
 #include "bots/v3/BotV3Debugger.h"
 #include "bots/v3/CommandsGenerator.h"
+#include "bots/v3/IDecisionTiming.h"
 #include "bots/v3/ResultCollection.h"
 #include "bots/v3/WorldSnapshot.h"
+#include "platform/Container.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
@@ -60,6 +62,12 @@ BotCalculationLogicV3::Pending BotCalculationLogicV3::Calculate() {
     pending._readyFrame = pending._startFrame + _collectAfterFrames;
     pending._whenReady =
         GetEngine().Service<ResultCollection>().Get() == ResultCollection::Mode::FirstFrameReady;
+    // A replay dictates the frame, whichever way the recorded battle collected.
+    if (auto* timing = GetEngine().GetContainer().Resolve<IDecisionTiming>())
+        if (const std::optional<int> frames = timing->CollectAfterFrames(_owner)) {
+            pending._readyFrame = pending._startFrame + *frames;
+            pending._whenReady = false;
+        }
     if (_debugger) _debugger->Clear();
     if (!_preset) {
         pending._inline = Evaluation{{}, {}, "The bot has no preset"};
@@ -88,6 +96,12 @@ BotCalculationLogicV3::Pending BotCalculationLogicV3::Calculate() {
 
 BotCalculationLogicV3::Result BotCalculationLogicV3::Collect(Pending& pending) {
     if (!pending._inline && !pending._task.Valid()) return {{}, {}, "No calculation was started"};
+    // The frame the result counted as ready, which is what a replay must hand back;
+    // the bot may take it up later (its reaction delay).
+    if (auto* timing = GetEngine().GetContainer().Resolve<IDecisionTiming>()) {
+        const std::int64_t ready = pending._completedFrame >= 0 ? pending._completedFrame : GetEngine().FrameCount();
+        timing->Collected(_owner, static_cast<int>(ready - pending._startFrame));
+    }
     Evaluation evaluation = pending._inline ? std::move(*pending._inline) : pending._task.Get();
     if (!evaluation.Error.empty()) return {{}, {}, evaluation.Error};
     if (evaluation.Scores.empty()) return {{}, {}, "The calculation produced no candidate"};

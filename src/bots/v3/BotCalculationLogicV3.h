@@ -55,6 +55,10 @@ public:
             if (!_whenReady) return frame >= _readyFrame;
             return frame > _startFrame && (_inline || !_task.Valid() || _task.IsDone());
         }
+        // The frame IsCompleted first held, noted by the bot that polls it.
+        void MarkCompleted(std::int64_t frame) {
+            if (_completedFrame < 0) _completedFrame = frame;
+        }
 
     private:
         friend class BotCalculationLogicV3;
@@ -63,6 +67,7 @@ public:
         std::int64_t _startFrame = 0;
         std::int64_t _readyFrame = 0;
         bool _whenReady = false;
+        std::int64_t _completedFrame = -1;
     };
 
     BotCalculationLogicV3() { SetTicks(false, false); }

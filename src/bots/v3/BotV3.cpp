@@ -85,6 +85,7 @@ Platform::Routine BotV3::MakeDecision() {
         _pending = _logic->Calculate();
         co_await Platform::WaitUntil{
             [this] { return _pending && _pending->IsCompleted(GetEngine().FrameCount()); }};
+        _pending->MarkCompleted(GetEngine().FrameCount());
         // A slower reaction: the orders go out a while after the decision, on a
         // battlefield that moved on meanwhile. The result is taken up only then, so
         // the worker has the delay too and a headless run rarely waits for it.
