@@ -119,6 +119,27 @@ PlayerType StrongestBot(const ForcesBalance& forces) {
     return best;
 }
 
+std::vector<PlayerType> SidesOf(const std::vector<Building*>& buildings) {
+    std::vector<PlayerType> sides;
+    for (const Building* building : buildings)
+        if (building && building->Owner() != PlayerType::Neutral &&
+            std::find(sides.begin(), sides.end(), building->Owner()) == sides.end())
+            sides.push_back(building->Owner());
+    std::sort(sides.begin(), sides.end());
+    return sides;
+}
+
+std::vector<SideResult> SideResults(const std::vector<PlayerType>& sides, const std::vector<Building*>& buildings,
+                                    const ForcesBalance& forces) {
+    std::vector<SideResult> results;
+    for (PlayerType side : sides) {
+        SideResult result{side, 0, forces.GetPlayerFullAmount(side)};
+        for (const Building* building : buildings) result.buildings += building && building->Owner() == side ? 1 : 0;
+        results.push_back(result);
+    }
+    return results;
+}
+
 bool BattleOutcome::SameResult(const BattleOutcome& other) const {
     return level == other.level && winner == other.winner && stopType == other.stopType &&
            preset == other.preset && duration == other.duration && frames == other.frames &&
@@ -315,12 +336,7 @@ BattleOutcome RunBattle(const SimulateOptions& requested) {
         greedy.emplace_back(bot->Owner(), buildings);
     }
     if (options.botsGreedy) outcome.preset = "greedy";
-    std::vector<PlayerType> sides;
-    for (const Building* building : buildings)
-        if (building->Owner() != PlayerType::Neutral &&
-            std::find(sides.begin(), sides.end(), building->Owner()) == sides.end())
-            sides.push_back(building->Owner());
-    std::sort(sides.begin(), sides.end());
+    const std::vector<PlayerType> sides = SidesOf(buildings);
 
     const double start = engine->GetTime().GameTimePrecise();
     const int limit = options.frames > 0 ? options.frames : static_cast<int>(std::ceil(MAX_GAME_SECONDS / dt));
@@ -352,11 +368,7 @@ BattleOutcome RunBattle(const SimulateOptions& requested) {
         if (auto* v3 = dynamic_cast<const Tessel::Bot::V3::BotV3*>(bot)) outcome.sends[ToIndex(v3->Owner())] = v3->SendCount();
     if (playerBot) outcome.sends[ToIndex(PlayerType::First)] = playerBot->SendCount();
     for (const GreedyPlayer& player : greedy) outcome.sends[ToIndex(player.Side())] = player.SendCount();
-    for (PlayerType side : sides) {
-        SideResult result{side, 0, forces.GetPlayerFullAmount(side)};
-        for (const Building* building : buildings) result.buildings += building->Owner() == side ? 1 : 0;
-        outcome.sides.push_back(result);
-    }
+    outcome.sides = SideResults(sides, buildings, forces);
     outcome.ladderAfter = {initializator->BotLevel(), initializator->Wins(), initializator->Loses(),
                            initializator->FightsPassed()};
     outcome.endStateHash = HashEndState(buildings, outcome.frames);

@@ -101,6 +101,11 @@ std::uint64_t HashEndState(const std::vector<Building*>& buildings, int frames);
 double Percentile(std::vector<double> values, double share);
 // The strongest computer side still alive (the winner when the player lost), or Neutral.
 PlayerType StrongestBot(const ForcesBalance& forces);
+// The sides owning any of `buildings`, neutral left out, in side order.
+std::vector<PlayerType> SidesOf(const std::vector<Building*>& buildings);
+// Buildings and units of each of `sides` (also those wiped out).
+std::vector<SideResult> SideResults(const std::vector<PlayerType>& sides, const std::vector<Building*>& buildings,
+                                    const ForcesBalance& forces);
 
 BattleOutcome RunBattle(const SimulateOptions& options);
 std::string FormatOutcome(const BattleOutcome& outcome, bool json);

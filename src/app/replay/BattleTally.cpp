@@ -29,11 +29,7 @@ Tessel::Bot::BotInitializator* FindBots(Platform::Engine& engine) {
 
 BattleTally::BattleTally(Platform::Engine& engine, const std::vector<Building*>& buildings)
     : _engine(engine), _buildings(buildings.begin(), buildings.end()), _raw(buildings) {
-    for (const Building* building : buildings)
-        if (building && building->Owner() != PlayerType::Neutral &&
-            std::find(_sides.begin(), _sides.end(), building->Owner()) == _sides.end())
-            _sides.push_back(building->Owner());
-    std::sort(_sides.begin(), _sides.end());
+    _sides = SidesOf(buildings);
     auto* controller = engine.GetContainer().Resolve<GameplayController>();
     if (controller) {
         _subscriptions.emplace_back(controller->GameStarted(), [this] {
@@ -106,11 +102,7 @@ const BattleOutcome& BattleTally::Finish() {
     outcome.endStateHash = HashEndState(alive, outcome.frames);
     // As simulate reports them: every side of the start, also those wiped out.
     if (auto* forces = _engine.GetContainer().Resolve<ForcesBalance>())
-        for (PlayerType side : _sides) {
-            SideResult result{side, 0, forces->GetPlayerFullAmount(side)};
-            for (const Building* building : alive) result.buildings += building->Owner() == side ? 1 : 0;
-            outcome.sides.push_back(result);
-        }
+        outcome.sides = SideResults(_sides, alive, *forces);
     const Platform::Preferences& store = _engine.Service<Platform::Preferences>();
     outcome.played.playerStartLevel = store.GetInt(MetaController::START_POPULATION_KEY, 0);
     outcome.played.playerSpawnLevel = store.GetInt(MetaController::SPAWN_LEVEL_KEY, 0);
