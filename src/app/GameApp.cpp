@@ -305,12 +305,18 @@ int RunWindow(const GameOptions& options) {
             stats.Add(workMs, static_cast<double>(step) * 1000.0);
         if (options.frames > 0 && ++frame >= options.frames) break;
     }
+    if (window.QuitRequested()) LeaveBattleOnClose(*engine);
     CloseEngine(engine);
     if (options.frameStats) stats.Print(stdout);
     return 0;
 }
 
 }  // namespace
+
+bool LeaveBattleOnClose(Platform::Engine& engine) {
+    auto* pause = engine.GetContainer().Resolve<UIPause>();
+    return pause && pause->LeaveBattle();
+}
 
 int RunGame(const GameOptions& options) {
     return options.screenshot.empty() ? RunWindow(options) : RunScreenshot(options);

@@ -5,6 +5,10 @@
 #include <optional>
 #include <string>
 
+namespace Platform {
+class Engine;
+}
+
 namespace App {
 
 struct GameOptions {
@@ -24,6 +28,11 @@ struct GameOptions {
     // opens it SCREENSHOT_OPEN_FRAMES before its last frame.
     std::string open;
 };
+
+// The window is being closed: a battle that runs, paused or not, is left as the
+// pause screen's leave does, so its finish is reported and its save written.
+// True when there was a battle to leave.
+bool LeaveBattleOnClose(Platform::Engine& engine);
 
 // Returns the process exit code: 0 on a normal close, 1 when the window or a
 // screenshot could not be made (the error is logged).

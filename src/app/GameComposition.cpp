@@ -5,24 +5,28 @@
 #include "app/GameScene.h"
 #include "bots/BotInitializator.h"
 #include "bots/v3/BotV3Rig.h"
+#include "control/CameraController_v2.h"
 #include "control/InputManager.h"
 #include "control/TargetArrow.h"
 #include "flow/MainScene.h"
-#include "services/analytics/AppAnalytics.h"
-#include "services/analytics/IAnalytics.h"
-#include "platform/Preferences.h"
 #include "flow/UIFirstLevelHandler.h"
 #include "platform/AssetCatalogue.h"
+#include "platform/Camera.h"
 #include "platform/Container.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Preferences.h"
 #include "platform/Scene.h"
+#include "services/analytics/AppAnalytics.h"
+#include "services/analytics/IAnalytics.h"
 #include "ui/UICountdown.h"
+#include "ui/UIFramingArea.h"
 #include "ui/UILevel.h"
-#include "ui/UIPlayersLeftBalance.h"
 #include "ui/UIPause.h"
+#include "ui/UIPlayersLeftBalance.h"
 #include "ui/UIProgressBar.h"
+#include "ui/UITestAdvert.h"
 #include "ui/UIWaitForPlayersTextAnimation.h"
 #include "ui/UIWinLoseParts.h"
 #include "ui/toolkit/UIButton.h"
@@ -48,7 +52,7 @@ constexpr glm::vec4 BAR_BACK{0.0f, 0.0f, 0.0f, 0.45f};
 constexpr glm::vec4 PLAY_GREEN{0.24f, 0.74f, 0.38f, 1.0f};
 
 UIView& AddView(Platform::GameObject& canvas, const std::string& name, float duration) {
-    Platform::GameObject& object = AddObject(canvas, name, CENTER);
+    Platform::GameObject& object = Anchor(AddObject(canvas, name, CENTER), UIAnchorPoint::Center);
     return object.AddComponent<UIView>(UIViewAnimation::Fade, duration);
 }
 
@@ -77,23 +81,28 @@ void BuildMenu(Platform::GameObject& canvas, GameComposition& parts) {
         menu.AddComponent<UIFirstLevelHandler>().SetObjects({parts.upgrades.panel}, {});
 }
 
-// HUD: the forces bar and, under it on one row, the enemies-left counter; both
-// stay above the top row of buildings.
+// HUD: along the top edge the forces bar and, under it on one row, the
+// enemies-left counter; the pause control in the top right corner. The battle is
+// framed below them (GameComposition::BattleArea).
 void BuildHud(Platform::GameObject& canvas, GameComposition& parts) {
     parts.hudView = &AddView(canvas, GameComposition::HUD_VIEW, 0.2f);
     Platform::GameObject& hud = parts.hudView->GetGameObject();
-    AddPanel(hud, "ForcesBack", {0, -452}, {496, 32}, BAR_BACK, 10.0f).SetRaycastTarget(false);
-    Platform::GameObject& bar = AddObject(hud, "ForcesBar", {0, -452});
+    Platform::GameObject& top = Anchor(AddObject(hud, "HudTop", {0, -CENTER.y}), UIAnchorPoint::Top);
+    AddPanel(top, "ForcesBack", {0, 28}, {496, 32}, BAR_BACK, 10.0f).SetRaycastTarget(false);
+    Platform::GameObject& bar = AddObject(top, "ForcesBar", {0, 28});
     bar.AddComponent<UIHorizontalLayout>(glm::vec2(484, 22));
     bar.AddComponent<UIProgressBar>();
 
-    UISlider& slider = AddObject(hud, "EnemiesSlider", {-150, -416}).AddComponent<UISlider>();
+    UISlider& slider = AddObject(top, "EnemiesSlider", {-150, 64}).AddComponent<UISlider>();
     slider.SetSize({150, 10});
     slider.SetRaycastTarget(false);
-    UIText& left = AddText(hud, "EnemiesLeft", {70, -416}, "", 26.0f, WHITE, true);
+    UIText& left = AddText(top, "EnemiesLeft", {70, 64}, "", 26.0f, WHITE, true);
     left.SetSize({260, 32});
-    AddObject(hud, "EnemiesCounter", {0, 0}).AddComponent<UIPlayersLeftBalance>(&slider, &left);
-    parts.pauseButton = &UIPauseLayout::AddPauseButton(hud, {230, -410});
+    AddObject(top, "EnemiesCounter", {0, 0}).AddComponent<UIPlayersLeftBalance>(&slider, &left);
+    Platform::GameObject& corner =
+        Anchor(AddObject(hud, "HudCorner", {CENTER.x, -CENTER.y}), UIAnchorPoint::TopRight);
+    parts.pauseButton = &UIPauseLayout::AddPauseButton(corner, {-40, 70});
+    parts.hudPieces = {&top, &corner};
 }
 
 // The countdown in the middle: waiting dots, then "GO!", then "Started".
@@ -141,13 +150,27 @@ void BuildFlow(Platform::Scene& scene, GameComposition& parts) {
     flow.SetStartNode("Menu");
 }
 
+// The battle is framed below the HUD and above the banner, whatever the window's shape.
+void AddFramingArea(Platform::GameObject& canvas, Platform::Camera& camera, GameComposition& parts) {
+    parts.framingArea = &canvas.AddComponent<UIFramingArea>();
+    UICanvas& hudCanvas = *canvas.GetComponent<UICanvas>();
+    for (Platform::GameObject* piece : parts.hudPieces)
+        parts.framingArea->Reserve(hudCanvas, *piece, UIFramingArea::Edge::Top);
+    if (UITestAdvert* advert = parts.services.testAdvert)
+        if (Platform::GameObject* banner = advert->GetParts().banner)
+            parts.framingArea->Reserve(*advert->GetComponent<UICanvas>(), *banner,
+                                       UIFramingArea::Edge::Bottom);
+    if (auto* framing = camera.GetComponent<CameraController_v2>())
+        framing->SetFramingArea(parts.framingArea);
+}
+
 }  // namespace
 
 GameComposition GameComposition::Install(Platform::Scene& scene, ServicesComposition services) {
     Platform::Engine& engine = scene.GetEngine();
     GameComposition parts;
     parts.services = services;
-    GameScene::Install(scene);
+    Platform::Camera& camera = GameScene::Install(scene);
 
     Platform::BuildScope build(engine);
     // The bots wake before the level is announced, so they hear of every level.
@@ -170,6 +193,7 @@ GameComposition GameComposition::Install(Platform::Scene& scene, ServicesComposi
     engine.GetContainer().Bind(*parts.pause.pause);
     parts.services.AddScreens(scene, canvas, parts.playButton);
     BuildFlow(scene, parts);
+    AddFramingArea(canvas, camera, parts);
     return parts;
 }
 

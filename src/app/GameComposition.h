@@ -4,6 +4,8 @@
 // prompt, consent, attribution), and the interface (menu with the play button and
 // upgrade cards, battle HUD with the countdown and the pause control, pause, win
 // and lose screens) driven by the screen flow in content/ui/flow.json.
+#include <vector>
+
 #include "app/ServicesComposition.h"
 #include "ui/UILoseLayout.h"
 #include "ui/UIPauseLayout.h"
@@ -12,11 +14,13 @@
 
 class InputManager;
 class UIButton;
+class UIFramingArea;
 class UIScreenFlow;
 class UIText;
 class UIView;
 
 namespace Platform {
+class GameObject;
 class Scene;
 class SceneManager;
 }  // namespace Platform
@@ -46,6 +50,9 @@ struct GameComposition {
     UILoseLayout lose;
     UIPauseLayout pause;
     ServicesComposition services;
+    // The HUD's pieces along the top edge, kept clear of the battle.
+    std::vector<Platform::GameObject*> hudPieces;
+    UIFramingArea* framingArea = nullptr;
     InputManager* input = nullptr;
     Tessel::Bot::BotInitializator* bots = nullptr;
 

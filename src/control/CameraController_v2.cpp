@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "control/Camera2DScaler.h"
+#include "control/IFramingArea.h"
 #include "flow/GameplayController.h"
 #include "flow/LevelController.h"
 #include "flow/LevelInfo.h"
@@ -65,7 +66,7 @@ void CameraController_v2::OnGameStarted() {
         Platform::Log::Warning(ClassName(), "battle started without a current stage; the framing stays");
         return;
     }
-    ApplyCameraSettings(stage->CurrentCameraSettings(), false, false);
+    Apply(stage->CurrentCameraSettings(), false, false, Fit::Stage);
 }
 
 void CameraController_v2::OnGameStopped() {
@@ -82,31 +83,63 @@ float CameraController_v2::SizeFor(const CameraSettings& settings, bool isRelati
 }
 
 void CameraController_v2::ApplyCameraSettings(const CameraSettings& settings, bool isInstant, bool isRelativeScale) {
+    Apply(settings, isInstant, isRelativeScale, Fit::None);
+}
+
+Platform::ScreenRect CameraController_v2::BattleArea() const {
+    if (_framingArea) return _framingArea->BattleArea();
+    return {{0.0f, 0.0f}, _cam ? _cam->ViewportSize() : glm::vec2(0.0f)};
+}
+
+StageFraming::Framing CameraController_v2::Target() {
+    StageFraming::Framing target{_applied.Position, SizeFor(_applied, _appliedRelative)};
+    if (_appliedFit != Fit::Stage) return target;
+    LevelInfo* level = _levelController ? _levelController->CurrentLevel() : nullptr;
+    Stage* stage = level ? level->CurrentStage() : nullptr;
+    StageFraming::Bounds bounds;
+    if (!stage || !StageFraming::BoundsOf(stage->Buildings(), bounds)) return target;
+    return StageFraming::Fit(target, bounds, _cam->ViewportSize(), _appliedArea);
+}
+
+void CameraController_v2::Apply(const CameraSettings& settings, bool isInstant, bool isRelativeScale,
+                                Fit fit) {
     if (!_cam) return;
     KillTweens();
     _applied = settings;
     _appliedRelative = isRelativeScale;
+    _appliedFit = fit;
     _appliedAspect = _cam->Aspect();
-    const float size = SizeFor(settings, isRelativeScale);
+    _appliedArea = BattleArea();
+    const StageFraming::Framing target = Target();
     Platform::Transform& transform = GetTransform();
     if (isInstant || _cameraMoveTime <= 0.0f) {
-        transform.SetPosition(settings.Position);
-        _cam->SetOrthographicSize(size);
+        transform.SetPosition(target.position);
+        _cam->SetOrthographicSize(target.size);
         return;
     }
     auto& tweens = GetEngine().Service<Platform::TweenManager>();
-    tweens.Move(transform, settings.Position, _cameraMoveTime);
+    tweens.Move(transform, target.position, _cameraMoveTime);
     Platform::Camera* camera = _cam;
-    tweens.To<float>([camera] { return camera->OrthographicSize(); },
-                     [camera](float value) { camera->SetOrthographicSize(value); }, size, _cameraMoveTime)
+    tweens
+        .To<float>([camera] { return camera->OrthographicSize(); },
+                   [camera](float value) { camera->SetOrthographicSize(value); }, target.size,
+                   _cameraMoveTime)
         .SetTag(this)
         .SetLink(*this);
 }
 
 void CameraController_v2::LateUpdate() {
-    if (!_cam || _cam->Aspect() == _appliedAspect) return;
-    // The window changed shape: the framing's size is worked out again, at once.
+    if (!_cam) return;
+    const bool reshaped = _cam->Aspect() != _appliedAspect;
+    const bool areaMoved = _appliedFit == Fit::Stage && BattleArea() != _appliedArea;
+    if (!reshaped && !areaMoved) return;
+    // The window changed shape or the interface moved: the framing is worked out again, at once.
     _appliedAspect = _cam->Aspect();
+    _appliedArea = BattleArea();
+    const StageFraming::Framing target = Target();
     GetEngine().Service<Platform::TweenManager>().Kill(this);
-    _cam->SetOrthographicSize(SizeFor(_applied, _appliedRelative));
+    _cam->SetOrthographicSize(target.size);
+    if (_appliedFit == Fit::None) return;
+    GetEngine().Service<Platform::TweenManager>().Kill(&GetTransform());
+    GetTransform().SetPosition(target.position);
 }

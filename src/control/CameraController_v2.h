@@ -2,13 +2,17 @@
 // Frames the battle with the orthographic camera on the same object: the level's
 // framing around battles, the current stage's framing during one, tweened. Sizes
 // marked relative are adapted to the window's shape through Camera2DScaler, and
-// adapted again when the window's shape changes.
+// adapted again when the window's shape changes. During a battle the framing is
+// widened or shifted, if it must be, so that every building of the stage stays
+// inside the part of the screen the interface leaves clear (IFramingArea).
 #include "control/CameraSettings.h"
+#include "control/StageFraming.h"
 #include "flow/StopType.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
 
 class Camera2DScaler;
+class IFramingArea;
 class LevelController;
 class LevelInfo;
 
@@ -30,6 +34,8 @@ public:
         _gameStopped = gameStopped;
     }
     void SetScaler(Camera2DScaler* scaler) { _camera2DScaler = scaler; }
+    // What the interface leaves clear of the screen; without one the battle uses it all.
+    void SetFramingArea(const IFramingArea* area) { _framingArea = area; }
 
     void ApplyCameraSettings(const CameraSettings& settings, bool isInstant, bool isRelativeScale);
     // The orthographic size `settings` asks for on this screen.
@@ -44,6 +50,12 @@ protected:
     void OnDestroy() override;
 
 private:
+    enum class Fit { None, Stage };
+
+    void Apply(const CameraSettings& settings, bool isInstant, bool isRelativeScale, Fit fit);
+    // Where the camera goes and its size for what was last applied, on this screen.
+    StageFraming::Framing Target();
+    Platform::ScreenRect BattleArea() const;
     void OnLevelChanged(LevelInfo& level);
     void OnGameStarted();
     void OnGameStopped();
@@ -55,12 +67,15 @@ private:
     Platform::Event<>* _gameStarted = nullptr;
     Platform::Event<StopType>* _gameStopped = nullptr;
     Camera2DScaler* _camera2DScaler = nullptr;
+    const IFramingArea* _framingArea = nullptr;
     Platform::Camera* _cam = nullptr;
 
     // The framing last asked for, re-sized when the window's shape changes.
     CameraSettings _applied;
     bool _appliedRelative = false;
+    Fit _appliedFit = Fit::None;
     float _appliedAspect = 0.0f;
+    Platform::ScreenRect _appliedArea;
 
     Platform::Subscription _levelChanged, _started, _stopped;
 };

@@ -26,6 +26,17 @@ UIImage& AddPanel(Platform::GameObject& parent, const std::string& name, glm::ve
     return image;
 }
 
+Platform::GameObject& Anchor(Platform::GameObject& object, UIAnchorPoint point, glm::vec2 offset) {
+    object.AddComponent<UIAnchor>(point, offset);
+    return object;
+}
+
+UIImage& FillWindow(UIImage& panel) {
+    panel.GetGameObject().AddComponent<UIAnchor>(UIAnchorPoint::Center, glm::vec2(0.0f), UIAnchorArea::Window,
+                                                 UIAnchorFill::Both);
+    return panel;
+}
+
 UIText& AddText(Platform::GameObject& parent, const std::string& name, glm::vec2 position, const std::string& text,
                 float fontSize, glm::vec4 color, bool bold) {
     UIText& label = AddObject(parent, name, position).AddComponent<UIText>(text, fontSize);

@@ -7,6 +7,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "ui/toolkit/UIAnchor.h"
+
 namespace Platform {
 class GameObject;
 }
@@ -38,6 +40,11 @@ UIImage& AddPanel(Platform::GameObject& parent, const std::string& name, glm::ve
                   glm::vec4 color, float cornerRadius = 18.0f);
 UIText& AddText(Platform::GameObject& parent, const std::string& name, glm::vec2 position, const std::string& text,
                 float fontSize, glm::vec4 color = WHITE, bool bold = false);
+// Pins `object` to a point of its canvas's safe area, `offset` canvas units away.
+Platform::GameObject& Anchor(Platform::GameObject& object, UIAnchorPoint point,
+                             glm::vec2 offset = {0.0f, 0.0f});
+// Stretches `panel` over the whole window, whatever its shape: a backdrop.
+UIImage& FillWindow(UIImage& panel);
 // A rounded button that plays "click"; with `appearance` it pops in from nothing
 // whenever its appearance animation runs.
 Button AddButton(Platform::GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
