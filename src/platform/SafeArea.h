@@ -29,13 +29,16 @@ public:
                    std::max(insets.bottom, 0.0f)};
     }
 
-    // The safe part of a viewport of `size` pixels; margins wider than the window
-    // leave an empty rectangle at its middle rather than an inverted one.
+    // The safe part of a viewport of `size` pixels. Margins that meet leave an
+    // empty rectangle inside the window, where they would meet in proportion,
+    // rather than an inverted one.
     ScreenRect Inside(glm::vec2 size) const {
-        ScreenRect rect{{_insets.left, _insets.top}, {size.x - _insets.right, size.y - _insets.bottom}};
+        const glm::vec2 before{_insets.left, _insets.top};
+        const glm::vec2 after{_insets.right, _insets.bottom};
+        ScreenRect rect{before, size - after};
         for (int axis = 0; axis < 2; ++axis)
             if (rect.max[axis] < rect.min[axis])
-                rect.min[axis] = rect.max[axis] = (rect.min[axis] + rect.max[axis]) * 0.5f;
+                rect.min[axis] = rect.max[axis] = size[axis] * before[axis] / (before[axis] + after[axis]);
         return rect;
     }
 
