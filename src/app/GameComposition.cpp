@@ -56,26 +56,29 @@ UIView& AddView(Platform::GameObject& canvas, const std::string& name, float dur
     return object.AddComponent<UIView>(UIViewAnimation::Fade, duration);
 }
 
-// Menu: the level dimmed behind, its caption on top, the play button, the
-// upgrade cards with the wallet at the bottom.
+// Menu: the level dimmed behind, its caption along the top, the play button, the
+// upgrade cards with the wallet along the bottom.
 void BuildMenu(Platform::GameObject& canvas, GameComposition& parts) {
     parts.menuView = &AddView(canvas, GameComposition::MENU_VIEW, 0.2f);
     Platform::GameObject& menu = parts.menuView->GetGameObject();
-    AddPanel(menu, "MenuScrim", {0, 0}, REFERENCE, SCRIM, 0.0f).SetRaycastTarget(false);
+    FillWindow(AddPanel(menu, "MenuScrim", {0, 0}, REFERENCE, SCRIM, 0.0f)).SetRaycastTarget(false);
 
-    Platform::GameObject& caption = AddObject(menu, "LevelCaption", {0, -350});
+    Platform::GameObject& top = Anchor(AddObject(menu, "MenuTop", {0, -CENTER.y}), UIAnchorPoint::Top);
+    Platform::GameObject& caption = AddObject(top, "LevelCaption", {0, 130});
     UIText& captionText = caption.AddComponent<UIText>("", 56.0f);
     captionText.SetBold(true);
     captionText.SetSize({500, 70});
     caption.AddComponent<UILevel>("LEVEL ");
 
-    Button play = AddButton(menu, "PlayButton", {0, 60}, {320, 112}, PLAY_GREEN, "PLAY", 52.0f, false);
+    Platform::GameObject& bottom =
+        Anchor(AddObject(menu, "MenuBottom", {0, CENTER.y}), UIAnchorPoint::Bottom);
+    Button play = AddButton(bottom, "PlayButton", {0, -420}, {320, 112}, PLAY_GREEN, "PLAY", 52.0f, false);
     play.image->SetSprite("button_base");
     play.image->SetCornerRadius(0.0f);
     play.object->AddComponent<UIEventButton>(GameComposition::PLAY_EVENT);
     parts.playButton = play.button;
 
-    parts.upgrades = UIUpgradePanelLayout::Build(menu, {0, 330});
+    parts.upgrades = UIUpgradePanelLayout::Build(bottom, {0, -150});
     // A new player meets the battle first; the shop opens from the second level.
     if (parts.upgrades.panel)
         menu.AddComponent<UIFirstLevelHandler>().SetObjects({parts.upgrades.panel}, {});

@@ -522,6 +522,26 @@ void SdlRenderer::DrawMeshCommand(const DrawCommand& command) {
     SDL_RenderSetClipRect(_renderer, nullptr);
 }
 
+glm::vec2 SdlRenderer::MeasureText(const std::string& richText, float height, bool bold) {
+    // The same glyph size and scale as drawing uses, so the measure is what is drawn.
+    const float wanted = std::max(4.0f, height);
+    const int pixelHeight = QuantisedTextHeight(wanted);
+    const float scale = wanted / static_cast<float>(pixelHeight);
+    TTF_Font* font = Font(bold, pixelHeight);
+    if (!font) return Renderer::MeasureText(richText, height, bold);
+    glm::vec2 size{0.0f, wanted};
+    for (const TextRun& run : RichText::Parse(richText, glm::vec4(1.0f))) {
+        int width = 0;
+        int lineHeight = 0;
+        if (run.IsSprite())
+            size.x += wanted;
+        else if (TTF_SizeUTF8(font, run.Text.c_str(), &width, &lineHeight) == 0)
+            size = {size.x + static_cast<float>(width) * scale,
+                    std::max(size.y, static_cast<float>(lineHeight) * scale)};
+    }
+    return size;
+}
+
 void SdlRenderer::DrawTextCommand(const DrawCommand& command) {
     // Glyphs are rendered at a few fixed sizes and scaled to the exact height, so a
     // zooming camera does not open a font and render every caption anew each frame.

@@ -12,10 +12,10 @@
 UIWinLayout UIWinLayout::Build(Platform::GameObject& parent, glm::vec2 center) {
     using namespace UIWinLoseParts;
     UIWinLayout layout;
-    Platform::GameObject& root = AddObject(parent, VIEW_NAME, center);
+    Platform::GameObject& root = Anchor(AddObject(parent, VIEW_NAME, center), UIAnchorPoint::Center);
     layout.view = &root.AddComponent<UIView>(UIViewAnimation::FadeScale, 0.25f);
     // The backdrop catches every finger, so nothing under the screen can be pressed.
-    AddPanel(root, "WinBackdrop", {0, 0}, {540, 960}, {0.02f, 0.03f, 0.08f, 0.72f}, 0);
+    FillWindow(AddPanel(root, "WinBackdrop", {0, 0}, {540, 960}, {0.02f, 0.03f, 0.08f, 0.72f}, 0));
     AddPanel(root, "WinPanel", {0, -10}, {460, 600}, PANEL, 28);
     AddText(root, "WinTitle", {0, -250}, "VICTORY", 60, GOLD, true);
     AddText(root, "WinRewardCaption", {0, -165}, "REWARD", 26, {0.8f, 0.85f, 1.0f, 1.0f});

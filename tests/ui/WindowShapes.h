@@ -2,11 +2,12 @@
 // The window shapes the interface must hold up on: portrait phones from 9:16 to
 // 9:21, a short window, landscape, and phones whose notch and home indicator
 // take safe-area margins. Shared by the toolkit's tests and the whole game's.
-#include <string>
-#include <vector>
+#include <gtest/gtest.h>
 
 #include <glm/vec2.hpp>
-#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "platform/SafeArea.h"
 
@@ -32,6 +33,8 @@ inline const std::vector<Shape>& All() {
     };
     return shapes;
 }
+
+inline void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
 
 inline std::string Name(const ::testing::TestParamInfo<Shape>& info) { return info.param.name; }
 

@@ -25,6 +25,8 @@ public:
     explicit UIAnchor(UIAnchorPoint point, glm::vec2 offset = {0.0f, 0.0f},
                       UIAnchorArea area = UIAnchorArea::Safe, UIAnchorFill fill = UIAnchorFill::None);
     UIAnchorPoint Point() const { return _point; }
+    UIAnchorArea Area() const { return _area; }
+    UIAnchorFill Fill() const { return _fill; }
     glm::vec2 Offset() const { return _offset; }
     void SetOffset(glm::vec2 offset) { _offset = offset; }
 
