@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include "battlefield/Building.h"
 #include "battlefield/FighterGroupsSystem.h"
 #include "debug_overlay/DebugOverlayHook.h"
+#include "extensions/DateTime.h"
+#include "extensions/PrefsExtensions.h"
 #include "flow/BootScene.h"
 #include "flow/EventUIDispatcher.h"
 #include "flow/GameplayController.h"
@@ -41,9 +44,15 @@
 #include "platform/SdlRenderer.h"
 #include "platform/TaskPool.h"
 #include "platform/Touch.h"
+#include "platform/WallClock.h"
+#include "progression/Fillbox.h"
+#include "progression/OfflineEarning.h"
 #include "services/ads/Advertisement.h"
 #include "services/ads/PrivacyConsent.h"
 #include "services/rate/RateUs.h"
+#include "services/settings/UIPrivacyView.h"
+#include "ui/RecieveFillboxButton.h"
+#include "ui/UIMenuBarLayout.h"
 #include "ui/UIPause.h"
 
 namespace App {
@@ -119,9 +128,35 @@ bool TryOpenScreen(Platform::Engine& engine, const std::string& screen) {
         ads->ShowRewardedVideo(nullptr, nullptr, nullptr, "open_flag");
         return true;
     }
-    auto* rate = container.Resolve<Tessel::Rate::RateUs>();
-    if (rate) rate->Request("open_flag");
-    return rate && rate->IsOpen();
+    if (screen == "rate") {
+        auto* rate = container.Resolve<Tessel::Rate::RateUs>();
+        if (rate) rate->Request("open_flag");
+        return rate && rate->IsOpen();
+    }
+    auto* dispatcher = container.Resolve<EventUIDispatcher>();
+    if (!dispatcher) return false;
+    // The finish screens of a battle that ends as soon as it began.
+    if (screen == "win" || screen == "lose") {
+        if (!BattleRunning(engine)) return false;
+        dispatcher->Raise(screen == "win" ? "Win" : "Lose");
+        return true;
+    }
+    // The menu's screens open from the menu, as their buttons do, once a level is live.
+    auto* levels = container.Resolve<LevelController>();
+    if (!levels || !levels->CurrentLevel()) return false;
+    if (screen == "store") dispatcher->Raise(UIMenuBarLayout::OPEN_STORE_EVENT);
+    if (screen == "settings" || screen == "privacy") dispatcher->Raise(UIMenuBarLayout::OPEN_SETTINGS_EVENT);
+    if (screen == "privacy")
+        if (auto* privacy = UIPrivacyView::Instance()) privacy->OnOpenViewClicked();
+    if (screen == "fillbox") dispatcher->Raise(RecieveFillboxButton::OPEN_EVENT);
+    return true;
+}
+
+// A screenshot of one of the menu's screens starts no battle.
+bool IsMenuScreen(const std::string& screen) {
+    for (const char* name : {"store", "settings", "privacy", "fillbox", "offline"})
+        if (screen == name) return true;
+    return false;
 }
 
 // Starts at the level the command line names by writing the saved position
@@ -175,6 +210,19 @@ private:
     float _nextSend = 0.0f;
 };
 
+// Sets up the scratch save of a screenshot so that the screen `name` opens by
+// itself at the start: a full reward box, or a last launch three hours ago.
+// True when it does.
+bool PrepareScreen(Platform::Engine& engine, const Platform::WallClock& clock, const std::string& name) {
+    auto& prefs = engine.Service<Platform::Preferences>();
+    if (name == "fillbox") prefs.SetFloat(Fillbox::FILLBOX_PREFS, 1.0f);
+    if (name == "offline")
+        Tessel::Extensions::PrefsExtensions::SetDateTime(
+            prefs, OfflineEarning::LAST_LAUNCH_KEY,
+            Tessel::Extensions::DateTime::FromSystemTime(clock.Now() - std::chrono::hours(3)));
+    return name == "fillbox" || name == "offline";
+}
+
 // A preferences folder of its own, so screenshots neither read nor change the
 // player's saved game and always start from the same state.
 class TemporaryPrefsDir {
@@ -219,6 +267,10 @@ int RunScreenshot(const GameOptions& options) {
     Platform::HeadlessRenderer& renderer = *headless;
     engine->Service<Platform::RendererService>().SetBackend(std::move(headless));
     ApplyStartLevel(*engine, options.level);
+    // A fixed calendar, so time away reads the same in every run.
+    Platform::ManualWallClock wallClock;
+    engine->GetContainer().Bind<Platform::WallClock>(wallClock);
+    const bool opensItself = PrepareScreen(*engine, wallClock, options.open);
     // As a player past the first start: the consent screen would cover every shot.
     Tessel::Advertisement::PrivacyConsent::SetAccepted(engine->Service<Platform::Preferences>(), true);
     RegisterScenes(engine->Scenes());
@@ -226,9 +278,9 @@ int RunScreenshot(const GameOptions& options) {
     engine->Scenes().LoadScene(MainScene::NAME);
     Platform::SteadyClock clock;
 
-    const bool battle = options.frames > SCREENSHOT_MENU_FRAMES;
+    const bool battle = !IsMenuScreen(options.open) && options.frames > SCREENSHOT_MENU_FRAMES;
     bool playPressed = false;
-    bool opened = options.open.empty();
+    bool opened = options.open.empty() || opensItself;
     ScriptedPlayer player(*engine);
     for (int frame = 0; frame < options.frames; ++frame) {
         const double start = clock.Seconds();
@@ -238,7 +290,10 @@ int RunScreenshot(const GameOptions& options) {
         engine->Service<Platform::PerformanceMonitor>().AddFrame(
             {static_cast<float>((clock.Seconds() - start) * 1000.0), SCREENSHOT_STEP * 1000.0f});
         if (battle && !playPressed && frame >= SCREENSHOT_MENU_FRAMES / 2) playPressed = PressPlay(*engine);
-        if (!opened && frame >= options.frames - SCREENSHOT_OPEN_FRAMES) opened = TryOpenScreen(*engine, options.open);
+        // A battle's finish screens open as soon as the battle runs, so they have settled by the shot.
+        const bool finish = options.open == "win" || options.open == "lose";
+        if (!opened && (finish || frame >= options.frames - SCREENSHOT_OPEN_FRAMES))
+            opened = TryOpenScreen(*engine, options.open);
         if (BattleRunning(*engine)) player.Tick(engine->GetTime().GameTime());
     }
     if (!opened) Platform::Log::Warning(LOG_NAME, "The screen \"" + options.open + "\" could not be opened in time");

@@ -26,9 +26,13 @@ struct GameOptions {
     bool frameStats = false;
     // Opens the developer overlay at start, with its bot and battle windows.
     bool overlay = false;
-    // A screen to open once it can be: "pause", "advert" or "rate"; a screenshot
-    // opens it SCREENSHOT_OPEN_FRAMES before its last frame.
+    // A screen to open once it can be (SCREENS: "pause" in a battle, "advert", "rate",
+    // the menu's screens, "win" and "lose" of a battle ended at once); a screenshot
+    // opens it SCREENSHOT_OPEN_FRAMES before its last frame, and sets up its scratch
+    // save so that "fillbox" (full) and "offline" (three hours away) open by themselves.
     std::string open;
+    static constexpr const char* SCREENS[] = {"pause",   "advert",  "rate",    "store", "settings",
+                                              "privacy", "fillbox", "offline", "win",   "lose"};
 };
 
 // The window is being closed: a battle that runs, paused or not, is left as the

@@ -20,12 +20,15 @@
 #include "platform/Scene.h"
 #include "services/analytics/AppAnalytics.h"
 #include "services/analytics/IAnalytics.h"
+#include "services/settings/UISettings.h"
 #include "ui/UICountdown.h"
+#include "ui/UIFillboxView.h"
 #include "ui/UIFramingArea.h"
 #include "ui/UILevel.h"
 #include "ui/UIPause.h"
 #include "ui/UIPlayersLeftBalance.h"
 #include "ui/UIProgressBar.h"
+#include "ui/UIStore.h"
 #include "ui/UITestAdvert.h"
 #include "ui/UIWaitForPlayersTextAnimation.h"
 #include "ui/UIWinLoseParts.h"
@@ -56,29 +59,46 @@ UIView& AddView(Platform::GameObject& canvas, const std::string& name, float dur
     return object.AddComponent<UIView>(UIViewAnimation::Fade, duration);
 }
 
-// Menu: the level dimmed behind, its caption along the top, the play button, the
-// upgrade cards with the wallet along the bottom.
+// A dim veil from `innerEdge` (canvas units from the anchor point) out to the window's edge.
+void AddVeil(Platform::GameObject& piece, const std::string& name, UIAnchorPoint point, float innerEdge) {
+    UIImage& veil = AddPanel(piece, name, {0, 0}, REFERENCE, SCRIM, 0.0f);
+    veil.SetRaycastTarget(false);
+    veil.GetGameObject().AddComponent<UIAnchor>(point, glm::vec2(0.0f, innerEdge), UIAnchorArea::Safe,
+                                                UIAnchorFill::OutToEdge);
+}
+
+// Menu: the bar of the store, reward box and settings along the top, the level's
+// caption, the level itself in the band under it, the play button, the upgrade
+// cards with the wallet along the bottom.
 void BuildMenu(Platform::GameObject& canvas, GameComposition& parts) {
     parts.menuView = &AddView(canvas, GameComposition::MENU_VIEW, 0.2f);
     Platform::GameObject& menu = parts.menuView->GetGameObject();
-    FillWindow(AddPanel(menu, "MenuScrim", {0, 0}, REFERENCE, SCRIM, 0.0f)).SetRaycastTarget(false);
-
+    // The band that shows the level stays clear; above and below it veils reach
+    // out to the window's edges.
+    const float bandTop = GameComposition::MENU_LEVEL_TOP * REFERENCE.y;
+    const float bandBottom = GameComposition::MENU_LEVEL_BOTTOM * REFERENCE.y;
     Platform::GameObject& top = Anchor(AddObject(menu, "MenuTop", {0, -CENTER.y}), UIAnchorPoint::Top);
-    Platform::GameObject& caption = AddObject(top, "LevelCaption", {0, 130});
-    UIText& captionText = caption.AddComponent<UIText>("", 56.0f);
+    AddVeil(top, "MenuScrimTop", UIAnchorPoint::Top, bandTop);
+    parts.menuBar = UIMenuBarLayout::Build(top);
+
+    Platform::GameObject& caption = AddObject(top, "LevelCaption", {0, 140});
+    UIText& captionText = caption.AddComponent<UIText>("", 52.0f);
     captionText.SetBold(true);
-    captionText.SetSize({500, 70});
+    captionText.SetSize({500, 64});
     caption.AddComponent<UILevel>("LEVEL ");
 
     Platform::GameObject& bottom =
         Anchor(AddObject(menu, "MenuBottom", {0, CENTER.y}), UIAnchorPoint::Bottom);
-    Button play = AddButton(bottom, "PlayButton", {0, -420}, {320, 112}, PLAY_GREEN, "PLAY", 52.0f, false);
+    AddVeil(bottom, "MenuScrimBottom", UIAnchorPoint::Bottom, bandBottom - REFERENCE.y);
+    parts.menuTop = &top;
+    parts.menuBottom = &bottom;
+    Button play = AddButton(bottom, "PlayButton", {0, -388}, {320, 112}, PLAY_GREEN, "PLAY", 52.0f, false);
     play.image->SetSprite("button_base");
     play.image->SetCornerRadius(0.0f);
     play.object->AddComponent<UIEventButton>(GameComposition::PLAY_EVENT);
     parts.playButton = play.button;
 
-    parts.upgrades = UIUpgradePanelLayout::Build(bottom, {0, -150});
+    parts.upgrades = UIUpgradePanelLayout::Build(bottom, {0, -152});
     // A new player meets the battle first; the shop opens from the second level.
     if (parts.upgrades.panel)
         menu.AddComponent<UIFirstLevelHandler>().SetObjects({parts.upgrades.panel}, {});
@@ -105,7 +125,7 @@ void BuildHud(Platform::GameObject& canvas, GameComposition& parts) {
     Platform::GameObject& corner =
         Anchor(AddObject(hud, "HudCorner", {CENTER.x, -CENTER.y}), UIAnchorPoint::TopRight);
     parts.pauseButton = &UIPauseLayout::AddPauseButton(corner, {-40, 70});
-    parts.hudPieces = {&top, &corner};
+    parts.hudTop = {&top, &corner};
 }
 
 // The countdown in the middle: waiting dots, then "GO!", then "Started".
@@ -131,6 +151,9 @@ void BuildFlow(Platform::Scene& scene, GameComposition& parts) {
     parts.flow->RegisterView(GameComposition::COUNTDOWN_VIEW, *parts.countdownView);
     if (parts.win.view) parts.flow->RegisterView(UIWinLayout::VIEW_NAME, *parts.win.view);
     if (parts.lose.view) parts.flow->RegisterView(UILoseLayout::VIEW_NAME, *parts.lose.view);
+    if (parts.store.view) parts.flow->RegisterView(UIStoreLayout::VIEW_NAME, *parts.store.view);
+    if (parts.fillbox.view) parts.flow->RegisterView(UIFillboxLayout::VIEW_NAME, *parts.fillbox.view);
+    if (parts.settings.view) parts.flow->RegisterView(UISettingsLayout::VIEW_NAME, *parts.settings.view);
 
     std::string error;
     auto graph = engine.Service<Platform::AssetCatalogue>().Load(GameComposition::FLOW_FILE, error);
@@ -144,27 +167,38 @@ void BuildFlow(Platform::Scene& scene, GameComposition& parts) {
     flow.AddNode("Game", {GameComposition::HUD_VIEW});
     flow.AddNode("Win", {UIWinLayout::VIEW_NAME});
     flow.AddNode("Lose", {UILoseLayout::VIEW_NAME});
+    flow.AddNode("Store", {UIStoreLayout::VIEW_NAME});
+    flow.AddNode("Settings", {UISettingsLayout::VIEW_NAME});
+    flow.AddNode("Fillbox", {UIFillboxLayout::VIEW_NAME});
     flow.AddTransition("Menu", GameComposition::PLAY_EVENT, "Search");
     flow.AddTransition("Search", "Loaded", "Countdown");
     flow.AddTransition(UIScreenFlow::ANY_NODE, "Started", "Game");
     flow.AddTransition(UIScreenFlow::ANY_NODE, "Win", "Win");
     flow.AddTransition(UIScreenFlow::ANY_NODE, "Lose", "Lose");
+    flow.AddTransition("Menu", UIMenuBarLayout::OPEN_STORE_EVENT, "Store");
+    flow.AddTransition("Menu", UIMenuBarLayout::OPEN_SETTINGS_EVENT, "Settings");
+    flow.AddTransition("Store", UIStore::CLOSE_EVENT, "Menu");
+    flow.AddTransition("Settings", UIStore::CLOSE_EVENT, "Menu");
+    flow.AddTransition(UIScreenFlow::ANY_NODE, "OpenFillbox", "Fillbox");
     flow.AddTransition(UIScreenFlow::ANY_NODE, "ToMenu", "Menu");
     flow.SetStartNode("Menu");
 }
 
-// The battle is framed below the HUD and above the banner, whatever the window's shape.
+// The level is framed below the HUD and above the banner in a battle, between the
+// menu's top and bottom pieces around battles, whatever the window's shape.
 void AddFramingArea(Platform::GameObject& canvas, Platform::Camera& camera, GameComposition& parts) {
-    parts.framingArea = &canvas.AddComponent<UIFramingArea>();
-    UICanvas& hudCanvas = *canvas.GetComponent<UICanvas>();
-    for (Platform::GameObject* piece : parts.hudPieces)
-        parts.framingArea->Reserve(hudCanvas, *piece, UIFramingArea::Edge::Top);
+    using Edge = UIFramingArea::Edge;
+    using During = UIFramingArea::During;
+    UIFramingArea& area = canvas.AddComponent<UIFramingArea>();
+    parts.framingArea = &area;
+    UICanvas& screens = *canvas.GetComponent<UICanvas>();
+    for (Platform::GameObject* piece : parts.hudTop) area.Reserve(screens, *piece, Edge::Top, During::Battle);
+    if (parts.menuTop) area.Reserve(screens, *parts.menuTop, Edge::Top, During::AroundBattle);
+    if (parts.menuBottom) area.Reserve(screens, *parts.menuBottom, Edge::Bottom, During::AroundBattle);
     if (UITestAdvert* advert = parts.services.testAdvert)
         if (Platform::GameObject* banner = advert->GetParts().banner)
-            parts.framingArea->Reserve(*advert->GetComponent<UICanvas>(), *banner,
-                                       UIFramingArea::Edge::Bottom);
-    if (auto* framing = camera.GetComponent<CameraController_v2>())
-        framing->SetFramingArea(parts.framingArea);
+            area.Reserve(*advert->GetComponent<UICanvas>(), *banner, Edge::Bottom, During::Both);
+    if (auto* framing = camera.GetComponent<CameraController_v2>()) framing->SetFramingArea(&area);
 }
 
 }  // namespace
@@ -194,6 +228,13 @@ GameComposition GameComposition::Install(Platform::Scene& scene, ServicesComposi
     parts.lose = UILoseLayout::Build(canvas, CENTER);
     parts.pause = UIPauseLayout::Build(canvas, CENTER, parts.pauseButton);
     engine.GetContainer().Bind(*parts.pause.pause);
+    parts.store = UIStoreLayout::Build(canvas, CENTER);
+    parts.settings = UISettingsLayout::Build(canvas, CENTER, engine.GetContainer().Resolve<UISettings>());
+    parts.fillbox = UIFillboxLayout::Build(canvas, CENTER, nullptr);
+    // Overlays, in the order they stack: the won skin over the box, the offer over both.
+    parts.extraction = UIRewardExtractionLayout::Build(canvas, CENTER);
+    parts.fillbox.screen->SetExtraction(parts.extraction.screen);
+    parts.offline = UIOfflineEarningLayout::Build(canvas, CENTER);
     parts.services.AddScreens(scene, canvas, parts.playButton);
     BuildFlow(scene, parts);
     AddFramingArea(canvas, camera, parts);

@@ -39,7 +39,7 @@ void CameraController_v2::Awake() {
         _levelChanged.Reset(_levelController->LevelChanged(), [this](LevelInfo& level) { OnLevelChanged(level); });
     if (_gameStarted) _started.Reset(*_gameStarted, [this] { OnGameStarted(); });
     if (_gameStopped) _stopped.Reset(*_gameStopped, [this](StopType) { OnGameStopped(); });
-    ApplyCameraSettings(_defaultSettings, true, true);
+    Apply(_defaultSettings, true, true, Fit::Band);
 }
 
 void CameraController_v2::OnDestroy() {
@@ -56,7 +56,7 @@ void CameraController_v2::KillTweens() {
 }
 
 void CameraController_v2::OnLevelChanged(LevelInfo& level) {
-    ApplyCameraSettings(level.CurrentCameraSettings(), false, true);
+    Apply(level.CurrentCameraSettings(), false, true, Fit::Band);
 }
 
 void CameraController_v2::OnGameStarted() {
@@ -71,7 +71,7 @@ void CameraController_v2::OnGameStarted() {
 
 void CameraController_v2::OnGameStopped() {
     LevelInfo* level = _levelController ? _levelController->CurrentLevel() : nullptr;
-    ApplyCameraSettings(level ? level->CurrentCameraSettings() : _defaultSettings, false, true);
+    Apply(level ? level->CurrentCameraSettings() : _defaultSettings, false, true, Fit::Band);
 }
 
 float CameraController_v2::SizeFor(const CameraSettings& settings, bool isRelativeScale) {
@@ -86,19 +86,56 @@ void CameraController_v2::ApplyCameraSettings(const CameraSettings& settings, bo
     Apply(settings, isInstant, isRelativeScale, Fit::None);
 }
 
-Platform::ScreenRect CameraController_v2::BattleArea() const {
-    if (_framingArea) return _framingArea->BattleArea();
-    return {{0.0f, 0.0f}, _cam ? _cam->ViewportSize() : glm::vec2(0.0f)};
+void CameraController_v2::SetAroundBattleBand(float top, float bottom) {
+    top = std::clamp(top, 0.0f, 1.0f);
+    bottom = std::clamp(bottom, 0.0f, 1.0f);
+    if (bottom - top < MIN_BAND) {
+        Platform::Log::Warning(ClassName(), "A band thinner than a twentieth of the screen is ignored");
+        return;
+    }
+    _bandTop = top;
+    _bandBottom = bottom;
+    // The framing on screen now moves into the new band.
+    if (_cam && _appliedFit == Fit::Band) Apply(_applied, true, _appliedRelative, Fit::Band);
+}
+
+Platform::ScreenRect CameraController_v2::AreaFor(Fit fit) const {
+    const Platform::ScreenRect screen{{0.0f, 0.0f}, _cam ? _cam->ViewportSize() : glm::vec2(0.0f)};
+    if (!_framingArea || fit == Fit::None) return screen;
+    return fit == Fit::Stage ? _framingArea->BattleArea() : _framingArea->AroundBattleArea();
+}
+
+glm::vec2 CameraController_v2::Band() const {
+    if (!_framingArea) return {_bandTop, _bandBottom};
+    const float height = _cam->ViewportSize().y;
+    const glm::vec2 band =
+        height > 0.0f ? glm::vec2(_appliedArea.min.y, _appliedArea.max.y) / height : glm::vec2(0, 1);
+    // An interface that leaves almost nothing clear gets the whole screen rather than a sliver.
+    return band.y - band.x < MIN_BAND ? glm::vec2(0.0f, 1.0f) : band;
 }
 
 StageFraming::Framing CameraController_v2::Target() {
     StageFraming::Framing target{_applied.Position, SizeFor(_applied, _appliedRelative)};
-    if (_appliedFit != Fit::Stage) return target;
-    LevelInfo* level = _levelController ? _levelController->CurrentLevel() : nullptr;
-    Stage* stage = level ? level->CurrentStage() : nullptr;
-    StageFraming::Bounds bounds;
-    if (!stage || !StageFraming::BoundsOf(stage->Buildings(), bounds)) return target;
-    return StageFraming::Fit(target, bounds, _cam->ViewportSize(), _appliedArea);
+    switch (_appliedFit) {
+        case Fit::None:
+            return target;
+        case Fit::Band: {
+            // The designed view fills the band: its centre sits at the band's centre, so
+            // the camera moves by the band's offset from the screen's (world y is up).
+            const glm::vec2 band = Band();
+            target.size /= band.y - band.x;
+            target.position.y -= (1.0f - band.x - band.y) * target.size;
+            return target;
+        }
+        case Fit::Stage: {
+            LevelInfo* level = _levelController ? _levelController->CurrentLevel() : nullptr;
+            Stage* stage = level ? level->CurrentStage() : nullptr;
+            StageFraming::Bounds bounds;
+            if (!stage || !StageFraming::BoundsOf(stage->Buildings(), bounds)) return target;
+            return StageFraming::Fit(target, bounds, _cam->ViewportSize(), _appliedArea);
+        }
+    }
+    return target;
 }
 
 void CameraController_v2::Apply(const CameraSettings& settings, bool isInstant, bool isRelativeScale,
@@ -109,7 +146,7 @@ void CameraController_v2::Apply(const CameraSettings& settings, bool isInstant, 
     _appliedRelative = isRelativeScale;
     _appliedFit = fit;
     _appliedAspect = _cam->Aspect();
-    _appliedArea = BattleArea();
+    _appliedArea = AreaFor(fit);
     const StageFraming::Framing target = Target();
     Platform::Transform& transform = GetTransform();
     if (isInstant || _cameraMoveTime <= 0.0f) {
@@ -131,11 +168,11 @@ void CameraController_v2::Apply(const CameraSettings& settings, bool isInstant, 
 void CameraController_v2::LateUpdate() {
     if (!_cam) return;
     const bool reshaped = _cam->Aspect() != _appliedAspect;
-    const bool areaMoved = _appliedFit == Fit::Stage && BattleArea() != _appliedArea;
+    const bool areaMoved = _appliedFit != Fit::None && AreaFor(_appliedFit) != _appliedArea;
     if (!reshaped && !areaMoved) return;
     // The window changed shape or the interface moved: the framing is worked out again, at once.
     _appliedAspect = _cam->Aspect();
-    _appliedArea = BattleArea();
+    _appliedArea = AreaFor(_appliedFit);
     const StageFraming::Framing target = Target();
     GetEngine().Service<Platform::TweenManager>().Kill(this);
     _cam->SetOrthographicSize(target.size);

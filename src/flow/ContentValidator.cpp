@@ -15,6 +15,7 @@
 #include "platform/AssetCatalogue.h"
 #include "platform/ContentReader.h"
 #include "progression/MetaConfig.h"
+#include "progression/RewardRule.h"
 #include "progression/currency/CurrencyContent.h"
 #include "services/ads/AdvertisementSettings.h"
 #include "services/rate/RateSettings.h"
@@ -139,6 +140,8 @@ void ContentValidator::ValidateProgression(std::vector<std::string>& problems) c
         Tessel::Currency::ParseCurrencies(*currencies, "economy/currencies.json", problems);
     if (std::optional<Json> economy = ReadJson(_root, "economy/economy.json", problems))
         Tessel::Currency::ParseEconomy(*economy, "economy/economy.json", problems);
+    if (std::optional<Json> rewards = ReadJson(_root, RewardRule::REFERENCE, problems))
+        RewardRule::FromJson(*rewards, RewardRule::REFERENCE, problems);
 }
 
 void ContentValidator::ValidateBots(std::vector<std::string>& problems) const {

@@ -2,8 +2,9 @@
 // Checks every authored content file under a content root and the references
 // between them: the level list and each level it names (and any other level file
 // in levels/), the skin catalogue and its sprites, the balance curves, the
-// currencies and economy amounts, the bot presets and ladder, the service
-// settings and the death effect. Each problem reads "<file>: <field>: <problem>".
+// currencies and economy amounts, the reward box's rule, the bot presets and
+// ladder, the service settings and the death effect. Each problem reads
+// "<file>: <field>: <problem>".
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -9,7 +9,6 @@
 #include "battlefield/IBattleState.h"
 #include "flow/EventUIDispatcher.h"
 #include "flow/GameplayController.h"
-#include "flow/IFillboxTarget.h"
 #include "flow/Level.h"
 #include "flow/LevelBuilder.h"
 #include "flow/LevelContent.h"
@@ -22,6 +21,7 @@
 #include "platform/Log.h"
 #include "platform/ObjectPool.h"
 #include "platform/Preferences.h"
+#include "progression/IFillboxTarget.h"
 #include "progression/MetaController.h"
 #include "skins/SkinManager.h"
 

@@ -9,8 +9,8 @@
 #include "ui/toolkit/UICanvas.h"
 #include "ui/toolkit/UIGraphic.h"
 
-void UIFramingArea::Reserve(UICanvas& canvas, Platform::GameObject& piece, Edge edge) {
-    _pieces.push_back({&canvas, &piece, edge});
+void UIFramingArea::Reserve(UICanvas& canvas, Platform::GameObject& piece, Edge edge, During during) {
+    _pieces.push_back({&canvas, &piece, edge, during});
 }
 
 Platform::ScreenRect UIFramingArea::Cover(const Platform::GameObject& piece) {
@@ -24,14 +24,14 @@ Platform::ScreenRect UIFramingArea::Cover(const Platform::GameObject& piece) {
     return cover;
 }
 
-Platform::ScreenRect UIFramingArea::BattleArea() const {
+Platform::ScreenRect UIFramingArea::Area(During during) const {
     Platform::Engine& engine = GetEngine();
     const glm::vec2 viewport(engine.Service<Platform::RendererService>().Get().ViewportSize());
     Platform::ScreenRect area = engine.Service<Platform::SafeArea>().Inside(viewport);
     std::vector<UICanvas*> laidOut;
     for (const Piece& piece : _pieces) {
         UICanvas* canvas = piece.canvas.Get();
-        if (!canvas || !piece.object) continue;
+        if (!canvas || !piece.object || (piece.during != during && piece.during != During::Both)) continue;
         // Current geometry, not the last frame's: the window may have just changed.
         if (std::find(laidOut.begin(), laidOut.end(), canvas) == laidOut.end()) {
             canvas->Layout();

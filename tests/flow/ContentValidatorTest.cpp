@@ -89,13 +89,17 @@ TEST_F(ContentValidatorBrokenCopyTest, EachProblemIsReportedWithFileAndField) {
          },
          "levels/level_07.json: stages[0].buildings[2].id: duplicate id \"b1\""},
         {"duplicate level id in the list",
-         [](ContentValidatorBrokenCopyTest& t) { t.Edit("levels/list.json", [](Json& j) { j["levels"][1]["id"] = "level_01"; }); },
+         [](ContentValidatorBrokenCopyTest& t) {
+             t.Edit("levels/list.json", [](Json& j) { j["levels"][1]["id"] = "level_01"; });
+         },
          "levels/list.json: levels[1].id: duplicate id \"level_01\""},
         {"level file the list names is missing",
          [](ContentValidatorBrokenCopyTest& t) { fs::remove(t.root / "levels/level_09.json"); },
          "levels/level_09.json: (file): not found"},
         {"malformed level file",
-         [](ContentValidatorBrokenCopyTest& t) { std::ofstream(t.root / "levels/level_10.json") << "{ \"stages\": [ "; },
+         [](ContentValidatorBrokenCopyTest& t) {
+             std::ofstream(t.root / "levels/level_10.json") << "{ \"stages\": [ ";
+         },
          "levels/level_10.json: (file): malformed JSON"},
         {"unknown default skin id",
          [](ContentValidatorBrokenCopyTest& t) {
@@ -113,8 +117,16 @@ TEST_F(ContentValidatorBrokenCopyTest, EachProblemIsReportedWithFileAndField) {
              });
          },
          "sprite: no file \"skins/sprites/missing.svg\""},
-        {"malformed balance", [](ContentValidatorBrokenCopyTest& t) { std::ofstream(t.root / "balance/meta.json") << "[1,"; },
+        {"malformed balance",
+         [](ContentValidatorBrokenCopyTest& t) { std::ofstream(t.root / "balance/meta.json") << "[1,"; },
          "balance/meta.json: (file): malformed JSON"},
+        {"reward table of no weight",
+         [](ContentValidatorBrokenCopyTest& t) {
+             t.Edit("rewards/fillbox.json", [](Json& j) {
+                 for (Json& table : j["bundles"][0]["dropTables"]) table["weight"] = 0;
+             });
+         },
+         "rewards/fillbox.json: bundles[0].dropTables: every weight is 0; the bundle gives nothing"},
         {"environment colour that is no colour",
          [](ContentValidatorBrokenCopyTest& t) {
              t.Edit("levels/level_11.json", [](Json& j) { j["environment"]["color"] = "#12345"; });

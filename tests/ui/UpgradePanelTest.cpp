@@ -109,7 +109,11 @@ TEST_F(UpgradeCardTest, CardsShowLevelValueGainAndPrice) {
     using Texts_ = std::vector<std::string>;
     EXPECT_EQ(Texts(UpgradeType::Start), (Texts_{"LVL 1", "10", "+2", "100"}));
     EXPECT_EQ(Texts(UpgradeType::Spawn), (Texts_{"LVL 1", ".5", "+0.25", "100"}));
-    EXPECT_EQ(Texts(UpgradeType::Offline), (Texts_{"LVL 1", "", "+30", "100"}));
+    // The offline card gives a rate: soft currency per hour away.
+    EXPECT_EQ(Texts(UpgradeType::Offline), (Texts_{"LVL 1", "", "+30/h", "100"}));
+    meta->IncreaseOfflineFree();
+    Card(UpgradeType::Offline).UpdateVisual();
+    EXPECT_EQ(Texts(UpgradeType::Offline), (Texts_{"LVL 2", "30/h", "+30/h", "150"}));
 }
 
 TEST_F(UpgradeCardTest, PurchaseIsRefusedWithoutEnoughCurrency) {
@@ -203,7 +207,9 @@ TEST_P(UpgradeOfferAdvert, GrantsTheFreeLevelOnlyForAWatchedAdvert) {
     UIUpgradeElement& offer = *Offers(h).front();
     const int before = offer.GetLevel();
     const float money = h.Soft().Amount();
-    ASSERT_TRUE(offer.GetParts().upgradeButton->Click());
+    // With no advert ready the offer waits, locked, for one to load.
+    EXPECT_EQ(offer.GetParts().upgradeButton->Click(), !c.adapter.isNotWorking);
+    EXPECT_EQ(offer.GetParts().upgradeButton->IsWaiting(), c.adapter.isNotWorking);
     h.battle.Run(0.5f);
     EXPECT_EQ(offer.GetLevel(), before + (c.granted ? 1 : 0));
     EXPECT_FLOAT_EQ(h.Soft().Amount(), money) << "a free offer never charges";

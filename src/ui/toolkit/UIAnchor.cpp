@@ -1,5 +1,7 @@
 #include "ui/toolkit/UIAnchor.h"
 
+#include <cmath>
+
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
 #include "ui/toolkit/UIGraphic.h"
@@ -23,11 +25,18 @@ void UIAnchor::Place(const Platform::GameObject& canvas, const Platform::ScreenR
     for (const Platform::Transform* parent = GetTransform().Parent();
          parent && &parent->GetGameObject() != &canvas; parent = parent->Parent())
         parentOrigin += glm::vec2(parent->LocalPosition());
-    const glm::vec2 target = PointOf(area, _point) + _offset;
-    const float z = GetTransform().LocalPosition().z;
-    GetTransform().SetLocalPosition({target - parentOrigin, z});
-    if (_fill == UIAnchorFill::None) return;
-    if (UIGraphic* graphic = GetComponent<UIGraphic>())
+    glm::vec2 target = PointOf(area, _point) + _offset;
+    UIGraphic* graphic = _fill == UIAnchorFill::None ? nullptr : GetComponent<UIGraphic>();
+    if (graphic && _fill == UIAnchorFill::OutToEdge) {
+        const int row = static_cast<int>(_point) / 3;
+        const float edge = row == 0 ? window.min.y : row == 2 ? window.max.y : target.y;
+        const float height = row == 1 ? graphic->Size().y : std::abs(target.y - edge);
+        target = {window.Center().x, row == 1 ? target.y : (target.y + edge) * 0.5f};
+        graphic->SetSize({window.Size().x, height});
+    } else if (graphic) {
         graphic->SetSize(_fill == UIAnchorFill::Both ? area.Size()
                                                      : glm::vec2(area.Size().x, graphic->Size().y));
+    }
+    const float z = GetTransform().LocalPosition().z;
+    GetTransform().SetLocalPosition({target - parentOrigin, z});
 }

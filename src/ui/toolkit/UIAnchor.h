@@ -18,7 +18,10 @@
 
 enum class UIAnchorPoint { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 enum class UIAnchorArea { Safe, Window };
-enum class UIAnchorFill { None, Width, Both };
+// How the graphic on the anchored object is sized: kept; the area's width; the
+// whole area; or, for a veil along the top or bottom edge, from the anchor point
+// plus the offset (its inner edge) out to the window's edge, across its width.
+enum class UIAnchorFill { None, Width, Both, OutToEdge };
 
 class UIAnchor : public Platform::Component {
 public:

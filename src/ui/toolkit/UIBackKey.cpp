@@ -21,4 +21,8 @@ bool UIBackKey::IsOnShow() const {
     return true;
 }
 
-bool UIBackKey::Press() { return _button && _button->Click(); }
+bool UIBackKey::Press() {
+    for (UIButton* button : _buttons)
+        if (button && button->Click()) return true;
+    return false;
+}

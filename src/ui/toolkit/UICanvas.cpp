@@ -32,9 +32,11 @@ void UICanvas::FitToViewport() {
     Platform::Engine& engine = GetEngine();
     const glm::vec2 viewport = glm::vec2(engine.Service<Platform::RendererService>().Get().ViewportSize());
     if (_referenceSize.x <= 0.0f || _referenceSize.y <= 0.0f || viewport.x <= 0.0f || viewport.y <= 0.0f) return;
-    _scale = std::min(viewport.x / _referenceSize.x, viewport.y / _referenceSize.y);
-    _window = {{0.0f, 0.0f}, viewport / _scale};
+    // The reference fits the safe area, so whatever was laid out for it fits there too.
     const Platform::ScreenRect safe = engine.Service<Platform::SafeArea>().Inside(viewport);
+    const glm::vec2 room = safe.IsEmpty() ? viewport : safe.Size();
+    _scale = std::min(room.x / _referenceSize.x, room.y / _referenceSize.y);
+    _window = {{0.0f, 0.0f}, viewport / _scale};
     _safe = {safe.min / _scale, safe.max / _scale};
     GetTransform().SetLocalScale(glm::vec3(_scale, _scale, 1.0f));
     GetTransform().SetLocalPosition(glm::vec3(0.0f));

@@ -5,11 +5,11 @@
 // asks it what lies under a finger.
 //
 // The tree is authored in canvas units for a reference size and drawn at one
-// uniform scale, the largest at which the whole reference still fits the window
-// (its width on a tall window, its height on a short or wide one). The canvas
-// itself always covers the whole window, so it is the reference size or larger
-// along one axis; anchored pieces (UIAnchor) keep to its edges, inside the
-// platform's safe area.
+// uniform scale, the largest at which the whole reference still fits the
+// platform's safe area (its width on a tall window, its height on a short or wide
+// one). The canvas itself always covers the whole window, so its safe part is
+// the reference size or larger along one axis; anchored pieces (UIAnchor) keep to
+// the safe part's edges, backdrops cover the whole.
 #include <glm/vec2.hpp>
 
 #include "platform/Component.h"

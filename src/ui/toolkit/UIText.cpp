@@ -21,11 +21,15 @@ float UIText::DrawnHeight() const { return _fontSize * std::fabs(GetTransform().
 
 void UIText::Draw(Platform::Renderer& renderer, Platform::DrawOrder order) const {
     if (_text.empty()) return;
-    renderer.DrawText(_text, Anchor(), DrawnHeight(), EffectiveColor(), _align, _bold, order);
+    const float height = DrawnHeight();
+    // A caption scaled away (a button popping in from nothing) is not drawn at the
+    // renderer's smallest legible size.
+    if (height < MIN_DRAWN_HEIGHT) return;
+    renderer.DrawText(_text, Anchor(), height, EffectiveColor(), _align, _bold, order);
 }
 
 Platform::ScreenRect UIText::DrawnRect(Platform::Renderer& renderer) const {
-    if (_text.empty()) return {};
+    if (_text.empty() || DrawnHeight() < MIN_DRAWN_HEIGHT) return {};
     const glm::vec2 size = renderer.MeasureText(_text, DrawnHeight(), _bold);
     const glm::vec2 anchor = Anchor();
     // The anchor is the left end, the middle or the right end of the line, at its middle.

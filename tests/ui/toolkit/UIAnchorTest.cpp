@@ -54,11 +54,12 @@ protected:
 
 TEST_P(UIAnchorTest, PiecesKeepToTheirEdgeOfTheSafeAreaAndBackdropsFillTheWindow) {
     const glm::vec2 window(GetParam().size);
-    const float scale = std::min(window.x / 540.0f, window.y / 960.0f);
-    EXPECT_FLOAT_EQ(scene.canvas.Scale(), scale) << "the whole reference fits, at the largest scale it can";
+    const Platform::ScreenRect safe = Safe();
+    const float scale = std::min(safe.Size().x / 540.0f, safe.Size().y / 960.0f);
+    EXPECT_FLOAT_EQ(scene.canvas.Scale(), scale)
+        << "the whole reference fits the safe area, as large as it can";
     EXPECT_EQ(RectOf(*backdrop), (Platform::ScreenRect{{0, 0}, window}));
 
-    const Platform::ScreenRect safe = Safe();
     for (int i = 0; i < 9; ++i) {
         SCOPED_TRACE("anchor " + std::to_string(i));
         const Platform::ScreenRect rect = RectOf(*pieces[i]);
