@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "app/GameComposition.h"
+#include "app/ScratchPrefsDir.h"
 #include "battlefield/Building.h"
 #include "battlefield/FighterGroupsSystem.h"
 #include "debug_overlay/DebugOverlayHook.h"
@@ -223,32 +226,6 @@ bool PrepareScreen(Platform::Engine& engine, const Platform::WallClock& clock, c
     return name == "fillbox" || name == "offline";
 }
 
-// A preferences folder of its own, so screenshots neither read nor change the
-// player's saved game and always start from the same state.
-class TemporaryPrefsDir {
-public:
-    TemporaryPrefsDir() {
-        if (const char* old = std::getenv("TESSEL_PREFS_DIR")) _old = old;
-        std::string pattern = (std::filesystem::temp_directory_path() / "tessel-shot-XXXXXX").string();
-        if (mkdtemp(pattern.data())) _dir = pattern;
-        if (!_dir.empty()) setenv("TESSEL_PREFS_DIR", _dir.c_str(), 1);
-    }
-    ~TemporaryPrefsDir() {
-        if (_old)
-            setenv("TESSEL_PREFS_DIR", _old->c_str(), 1);
-        else
-            unsetenv("TESSEL_PREFS_DIR");
-        std::error_code ignored;
-        if (!_dir.empty()) std::filesystem::remove_all(_dir, ignored);
-    }
-    TemporaryPrefsDir(const TemporaryPrefsDir&) = delete;
-    TemporaryPrefsDir& operator=(const TemporaryPrefsDir&) = delete;
-
-private:
-    std::string _dir;
-    std::optional<std::string> _old;
-};
-
 void CloseEngine(std::unique_ptr<Platform::Engine>& engine) {
     engine->SetApplicationPaused(true);  // lets every component store what it must before closing
     engine->DestroyAll();
@@ -257,7 +234,13 @@ void CloseEngine(std::unique_ptr<Platform::Engine>& engine) {
 }
 
 int RunScreenshot(const GameOptions& options) {
-    TemporaryPrefsDir prefsDir;
+    // A preferences folder of its own, so screenshots neither read nor change the
+    // player's saved game and always start from the same state.
+    const ScratchPrefsDir prefsDir;
+    if (!prefsDir.IsReady()) {
+        Platform::Log::Error(LOG_NAME, prefsDir.Error());
+        return 1;
+    }
     auto engine = std::make_unique<Platform::Engine>();
     // One thread and inline tasks: the same flags give the same image.
     engine->Service<Platform::JobSystem>().SetWorkerCount(1);
@@ -309,6 +292,18 @@ int RunScreenshot(const GameOptions& options) {
 }
 
 int RunWindow(const GameOptions& options) {
+    // A debugging start level plays on a copy of the save, so the player's progress stays as it was.
+    std::optional<ScratchPrefsDir> scratch;
+    if (options.level > 0 && !options.writeSave) {
+        scratch.emplace(Platform::Preferences::DefaultDirectory());
+        if (!scratch->IsReady()) {
+            Platform::Log::Error(LOG_NAME, scratch->Error());
+            return 1;
+        }
+        Platform::Log::Info(LOG_NAME, fmt::format("--level {} plays on a copy of the save (--write-save plays on the "
+                                                  "save itself)",
+                                                  options.level));
+    }
     Platform::GameWindow window;
     Platform::WindowSettings settings;
     settings.width = options.width;

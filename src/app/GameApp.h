@@ -18,6 +18,7 @@ struct GameOptions {
     std::uint64_t seed = 0;
     bool seeded = false;
     int level = 0;  // 0 = the saved position in the level list
+    bool writeSave = false;  // --level plays on the real save instead of a scratch copy
     std::string screenshot;  // PNG written after the last frame
     bool hidden = false;
     // Presses play and lets a scripted player command the human side.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/ServicesComposition.h"
+#include "flow/ContentValidator.h"
 #include "ui/UIFillboxLayout.h"
 #include "ui/UILoseLayout.h"
 #include "ui/UIMenuBarLayout.h"
@@ -38,7 +39,7 @@ class BotInitializator;
 }
 
 struct GameComposition {
-    static constexpr const char* FLOW_FILE = "ui/flow.json";
+    static constexpr const char* FLOW_FILE = ContentValidator::SCREEN_FLOW_REFERENCE;
     static constexpr const char* MENU_VIEW = "MenuView";
     static constexpr const char* HUD_VIEW = "HudView";
     static constexpr const char* COUNTDOWN_VIEW = "CountdownView";

@@ -199,5 +199,5 @@ void LevelController::ForceSetupLevel(LevelInfo& level) {
 }
 
 int LevelController::CurrentStageNum() const {
-    return _preferences ? _preferences->GetInt(GameplayController::CURRENT_STAGE_KEY, 0) : 0;
+    return _preferences ? _preferences->GetInt(GameplayController::CURRENT_STAGE_KEY, 0, GameplayController::STAGE_RANGE) : 0;
 }

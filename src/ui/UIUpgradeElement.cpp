@@ -144,7 +144,7 @@ void UIUpgradeElement::UpdateVisual() {
     }
     if (_parts.costText) _parts.costText->SetText(UIUpgradeNumberFormat::General(cost));
     if (_parts.diffText)
-        _parts.diffText->SetText("+" + UIUpgradeNumberFormat::General(next - current) + _parts.valueSuffix);
+        _parts.diffText->SetText(fmt::format("+{}{}", UIUpgradeNumberFormat::Gain(current, next), _parts.valueSuffix));
     if (_parts.levelText) _parts.levelText->SetText(fmt::format("LVL {}", level));
     _visualUpdated.Raise(*this);
 }

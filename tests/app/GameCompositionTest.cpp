@@ -38,6 +38,7 @@
 #include "services/rate/RateUs.h"
 #include "services/settings/UIPrivacyView.h"
 #include "ui/UIPause.h"
+#include "ui/UIProgressBar.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIGraphic.h"
 #include "ui/toolkit/UIScreenFlow.h"
@@ -112,6 +113,26 @@ TEST_F(GameCompositionTest, TapBesideThePlayButtonKeepsTheMenu) {
     EXPECT_FALSE(Resolve<GameplayController>()->IsGameStarted());
     Tap(play);
     EXPECT_EQ(_parts.flow->ActiveNode(), "Countdown");
+}
+
+// The next level is read ahead during a battle, so it is built inside the very
+// announcement that once wiped the bar afterwards.
+TEST_F(GameCompositionTest, ForcesBarHasEverySideAgainInTheSecondBattle) {
+    auto* gameplay = Resolve<GameplayController>();
+    auto* dispatcher = Resolve<EventUIDispatcher>();
+    auto* bar = _parts.hudView->GetGameObject().GetComponentsInChildren<UIProgressBar>(true).front();
+    for (int battle = 1; battle <= 2; ++battle) {
+        SCOPED_TRACE(testing::Message() << "battle " << battle);
+        Tap(PlayButtonCenter());
+        ASSERT_TRUE(RunUntil(5.0f, [&] { return gameplay->IsGameStarted(); }));
+        Run(0.5f);
+        ASSERT_GE(bar->Fillers().size(), 3u) << "the player, a bot and the neutral side";
+        dispatcher->Raise("Win");
+        Run(0.5f);
+        dispatcher->Raise("ToMenu");
+        ASSERT_TRUE(RunUntil(5.0f, [&] { return _parts.flow->ActiveNode() == "Menu"; }));
+        Run(0.5f);
+    }
 }
 
 // Behind the menu the level fills the band between the title and the play button:

@@ -311,7 +311,7 @@ TEST(CurrencyContent, MalformedFileNamesFileAndFieldAndKeepsGoodEntries) {
     EXPECT_EQ(currencies[0]->Decorators().size(), 1u);  // the unknown kind is dropped
     EXPECT_FLOAT_EQ(currencies[1]->DefaultAmount(), 3);
     const std::vector<std::string> expected = {
-        "economy/currencies.json: currencies[0].defaultAmount: expected a finite number",
+        "economy/currencies.json: currencies[0].defaultAmount: expected a number from -1000000000 to 1000000000",
         "economy/currencies.json: currencies[0].decorators[0].kind: unknown decorator kind \"Sparkle\"; decorator skipped",
         "economy/currencies.json: currencies[0].decorators[1].roundMode: expected Round, Cut, ToLower or ToUpper; using Round",
         "economy/currencies.json: currencies[1]: expected an object; currency skipped",
