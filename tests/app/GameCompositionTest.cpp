@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/GameApp.h"
 #include "app/GameComposition.h"
 #include "app/ShippedGameTest.h"
 #include "battlefield/Building.h"
@@ -244,6 +245,30 @@ TEST_F(GameCompositionTest, ThePauseControlAndTheBackKeyPauseTheBattleAndLeaveBr
     EXPECT_TRUE(_parts.playButton->IsWaiting());
     Run(0.3f);
     EXPECT_FALSE(_parts.playButton->IsWaiting()) << "no interstitial is due on the second level";
+}
+
+TEST_F(GameCompositionTest, ClosingTheWindowInABattleLeavesItAndWritesTheSave) {
+    EXPECT_FALSE(App::LeaveBattleOnClose(*_engine)) << "no battle on the menu";
+    EXPECT_TRUE(Events("level_finish").empty());
+    ASSERT_TRUE(StartBattle());
+    PressBack();
+    ASSERT_TRUE(_parts.pause.pause->IsPaused()) << "a paused battle is left too";
+    const float rating = Rating();
+
+    // As the window's loop ends on a close: no further frame runs before the engine goes.
+    EXPECT_TRUE(App::LeaveBattleOnClose(*_engine));
+    EXPECT_FALSE(Resolve<GameplayController>()->IsBattleRunning());
+    const auto finishes = Events("level_finish");
+    ASSERT_EQ(finishes.size(), 1u);
+    EXPECT_EQ(finishes[0]["result"], "leave");
+    const std::string ratingKey = Resolve<Tessel::Currency::CurrencyManager>()->GetCurrency("Rating")->PrefsKey();
+    _engine->SetApplicationPaused(true);
+    _engine->DestroyAll();
+    _engine.reset();
+
+    const Platform::Preferences saved(_prefsDir);
+    EXPECT_FLOAT_EQ(saved.GetFloat(ratingKey, -1.0f), rating - 5.0f) << "the leave's cost is on disk";
+    _engine = std::make_unique<Platform::Engine>();  // for the fixture's teardown
 }
 
 TEST_F(GameCompositionTest, AWinClaimedOnceEnoughBattlesEndedOffersTheRatePrompt) {
