@@ -52,7 +52,8 @@ void AddGameOptions(CLI::App& app, GameOptions& options) {
            "--open", options.open,
            "open a screen as soon as it can be: pause (in a battle), advert (a rewarded test advert), "
            "rate, store, settings, privacy, fillbox (the reward box), win or lose (a battle ended at "
-           "once); offline (three hours away) and a full fillbox only with --screenshot")
+           "once), menu (kept however many frames); offline (three hours away) and a full fillbox only "
+           "with --screenshot")
         ->check(CLI::IsMember(
             std::vector<std::string>(std::begin(GameOptions::SCREENS), std::end(GameOptions::SCREENS))));
 }

@@ -119,6 +119,7 @@ private:
 
 // Opens the screen `--open` names, once it can be; true when it is open.
 bool TryOpenScreen(Platform::Engine& engine, const std::string& screen) {
+    if (screen == "menu") return true;  // where the game starts
     Platform::Container& container = engine.GetContainer();
     if (screen == "pause") {
         auto* pause = container.Resolve<UIPause>();
@@ -157,7 +158,7 @@ bool TryOpenScreen(Platform::Engine& engine, const std::string& screen) {
 
 // A screenshot of one of the menu's screens starts no battle.
 bool IsMenuScreen(const std::string& screen) {
-    for (const char* name : {"store", "settings", "privacy", "fillbox", "offline"})
+    for (const char* name : {"menu", "store", "settings", "privacy", "fillbox", "offline"})
         if (screen == name) return true;
     return false;
 }

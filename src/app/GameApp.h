@@ -32,8 +32,9 @@ struct GameOptions {
     // opens it SCREENSHOT_OPEN_FRAMES before its last frame, and sets up its scratch
     // save so that "fillbox" (full) and "offline" (three hours away) open by themselves.
     std::string open;
-    static constexpr const char* SCREENS[] = {"pause",   "advert",  "rate",    "store", "settings",
-                                              "privacy", "fillbox", "offline", "win",   "lose"};
+    // "menu" holds the menu past the frames after which a screenshot presses play.
+    static constexpr const char* SCREENS[] = {"pause",   "advert",  "rate",    "store", "settings", "privacy",
+                                              "fillbox", "offline", "win",     "lose",  "menu"};
 };
 
 // The window is being closed: a battle that runs, paused or not, is left as the
