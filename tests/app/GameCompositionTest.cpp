@@ -271,6 +271,44 @@ TEST_F(GameCompositionTest, ClosingTheWindowInABattleLeavesItAndWritesTheSave) {
     _engine = std::make_unique<Platform::Engine>();  // for the fixture's teardown
 }
 
+TEST_F(GameCompositionTest, TheBackKeyLeavesEachScreenAsItsOwnButtonDoes) {
+    const auto back = [&](const char* from, const char* to) {
+        SCOPED_TRACE(std::string(from) + " -> " + to);
+        ASSERT_EQ(_parts.flow->ActiveNode(), from);
+        PressBack();
+        Run(1.6f);  // a win goes on through the full reward box's show
+        EXPECT_EQ(_parts.flow->ActiveNode(), to);
+    };
+    Tap(CenterOf(*_parts.menuBar.storeButton));
+    Run(0.5f);
+    back("Store", "Menu");
+    EXPECT_FALSE(_parts.store.view->IsVisible());
+
+    Tap(CenterOf(*_parts.menuBar.settingsButton));
+    Run(0.5f);
+    Tap(CenterOf(*_parts.settings.privacyButton));
+    Run(0.5f);
+    UIView* privacy = _parts.services.privacy.view->GetComponent<UIView>();
+    ASSERT_TRUE(privacy->IsVisible());
+    PressBack();
+    Run(0.5f);
+    EXPECT_FALSE(privacy->IsVisible()) << "the privacy view over the settings goes first";
+    back("Settings", "Menu");
+
+    ASSERT_TRUE(StartBattle());
+    Resolve<EventUIDispatcher>()->Raise("Lose");
+    Run(1.0f);
+    back("Lose", "Menu");
+    EXPECT_FALSE(_parts.pause.pause->IsPaused()) << "the press that closed a screen opened no pause";
+
+    Run(1.5f);  // the play button waits out a possible interstitial
+    ASSERT_TRUE(StartBattle());
+    Resolve<EventUIDispatcher>()->Raise("Win");
+    Run(1.0f);
+    back("Win", "Fillbox");  // one stage: the win filled the box
+    back("Fillbox", "Menu");
+}
+
 TEST_F(GameCompositionTest, AWinClaimedOnceEnoughBattlesEndedOffersTheRatePrompt) {
     auto* rate = Resolve<Tessel::Rate::RateUs>();
     ASSERT_NE(rate, nullptr);
