@@ -18,9 +18,15 @@ std::atomic<int> FighterMovementSystem::_moving{0};
 namespace {
 constexpr std::size_t PREFETCH_DISTANCE = 8;
 // Cell edge over the largest contact reach (a fighter's own radius plus the largest
-// shape it may find). Smaller cells cost more cell lookups per query and more
-// crossings per frame, larger ones more slots per query.
-constexpr float CELL_SIZE_PER_REACH = 12.0f;
+// shape it may find), between these bounds. Smaller cells cost more cells per
+// query and more crossings per frame, larger ones more shapes per query; the grid
+// starts coarse and follows the crowd so that a cell holds about CELL_TARGET shapes
+// (spread along corridors on a large field, packed on a crowded screen).
+constexpr float COARSEST_CELL_PER_REACH = 12.0f;
+constexpr float FINEST_CELL_PER_REACH = 2.2f;  // a query still reaches only the next cells
+constexpr float CELL_TARGET = 16.0f;
+// The crowd must stray this far from the target before the grid is rebuilt.
+constexpr float CELL_SLACK = 4.0f;
 constexpr float SMALLEST_CELL = 1e-3f;
 // Holes are squeezed out once they pass this share of the slots, and this many.
 constexpr std::size_t HOLE_SHARE_DIVISOR = 8;
@@ -71,7 +77,7 @@ void MovingJob::Execute(std::size_t index) const {
     Positions[index] = position + direction * LinearSpeeds[index] * DeltaTime;
 }
 
-FighterMovementSystem::FighterMovementSystem() = default;
+FighterMovementSystem::FighterMovementSystem() : _cellPerReach(COARSEST_CELL_PER_REACH) {}
 
 // OnDestroy has already let go of the fighters; by now they may be gone, so only
 // the buffers are dropped.
@@ -168,9 +174,23 @@ void FighterMovementSystem::ClearFighters() {
 
 void FighterMovementSystem::Regrid() {
     const float reach = _maxReach + _maxRadius;
-    _grid.Reset(std::isfinite(reach) ? std::max(SMALLEST_CELL, CELL_SIZE_PER_REACH * reach) : 1.0f);
+    _cellPerReach = std::clamp(_cellPerReach, FINEST_CELL_PER_REACH, COARSEST_CELL_PER_REACH);
+    _grid.Reset(std::isfinite(reach) ? std::max(SMALLEST_CELL, _cellPerReach * reach) : 1.0f);
     for (std::uint32_t slot = 0; slot < _fighters.size(); ++slot)
         if (_fighters[slot]) _grid.Insert(slot, glm::vec2(_positions[slot]), _shapes[slot].radius);
+}
+
+void FighterMovementSystem::FollowDensity() {
+    if (_live == 0 || _grid.OccupiedCells() == 0) return;
+    const float perCell = static_cast<float>(_live) / static_cast<float>(_grid.OccupiedCells());
+    // Halving the edge quarters a cell of an even crowd but only halves one of a
+    // line of fighters, so the edge moves by halves until the crowd is in range.
+    float step = 1.0f;
+    if (perCell > CELL_TARGET * CELL_SLACK && _cellPerReach > FINEST_CELL_PER_REACH) step = 0.5f;
+    if (perCell < CELL_TARGET / CELL_SLACK && _cellPerReach < COARSEST_CELL_PER_REACH) step = 2.0f;
+    if (step == 1.0f) return;
+    _cellPerReach *= step;
+    Regrid();
 }
 
 void FighterMovementSystem::CompactIfHoley() {
@@ -207,6 +227,7 @@ void FighterMovementSystem::Step(float deltaTime) {
     MovePass(deltaTime);
     ArrivalPass();
     CompactIfHoley();
+    FollowDensity();
 }
 
 namespace {

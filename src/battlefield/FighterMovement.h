@@ -105,6 +105,9 @@ private:
     void ApplyCrossings();
     void CompactIfHoley();
     void Regrid();
+    // Rebuilds the grid with finer or coarser cells when the crowd per cell strays
+    // far from its target.
+    void FollowDensity();
     // A contact test: the circle and the layers it looks at.
     struct ContactQuery {
         glm::vec2 center{0.0f};
@@ -156,6 +159,7 @@ private:
     // Largest contact radius and shape radius seen; the grid's cell follows them.
     float _maxReach = 0.0f;
     float _maxRadius = 0.0f;
+    float _cellPerReach;  // the grid's cell edge over their sum
     // The slot whose contact is being resolved, NO_SLOT outside the resolution.
     std::uint32_t _resolving = NO_SLOT;
     Platform::Subscription _created;
