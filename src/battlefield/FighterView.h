@@ -1,26 +1,22 @@
 #pragma once
-// Draws every live fighter in one pass of the engine's Render phase. Fighters
-// are pooled and far too many to walk the object tree for, so the view keeps its
-// own list from FighterCreated / FighterDied. A pooled fighter object is given its
+// Draws every live fighter in one pass of the engine's Render phase, as batches of
+// one sprite each. Fighters are pooled and far too many to walk the object tree
+// for, so the view keeps its own list from FighterCreated / FighterDied. A pooled fighter object is given its
 // sprite and skin setter the first time it comes to life; from then on each life
 // starts by wearing its side's skin.
 #include <cstddef>
+#include <glm/glm.hpp>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Ref.h"
+#include "platform/Renderer.h"
 
 class Fighter;
 class FighterSkinSetter;
 class SkinManager;
-
-namespace Platform {
-class Renderer;
-}
 
 class FighterView : public Platform::Component {
 public:
@@ -54,6 +50,7 @@ private:
         FighterSkinSetter* skin;
     };
     std::vector<Live> _live;
+    std::vector<Platform::SpriteInstance> _batch;  // reused from frame to frame
     std::unordered_map<const Fighter*, std::size_t> _index;
     Platform::Subscription _created, _died, _render;
 };

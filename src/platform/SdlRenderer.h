@@ -35,8 +35,9 @@ public:
     // Inline "<sprite=N>" icons; 0 is the currency coin by default.
     void SetInlineSprite(int index, std::string sprite);
 
-    // Clears to the clear colour and draws `commands` in their order.
-    void Rasterise(const std::vector<DrawCommand>& commands);
+    // Clears to the clear colour and draws `commands` in their order; `sprites`
+    // holds the copies their Sprites batches name.
+    void Rasterise(const std::vector<DrawCommand>& commands, std::span<const SpriteInstance> sprites);
 
 protected:
     void Render(const std::vector<DrawCommand>& commands) override;
@@ -54,6 +55,7 @@ private:
     float Scale(const DrawCommand& command) const;
 
     void DrawSpriteCommand(const DrawCommand& command);
+    void DrawSpritesCommand(const DrawCommand& command, std::span<const SpriteInstance> copies);
     void DrawLineCommand(const DrawCommand& command);
     void DrawCircleCommand(const DrawCommand& command);
     void DrawArcCommand(const DrawCommand& command, float startAngle, float sweep);

@@ -198,15 +198,19 @@ TEST_F(VisualsSceneTest, SentFightersAreDrawnInThePlayersFighterColour) {
     _harness.Send("p", "n");
     _harness.Run(0.3f);
     const auto& list = DrawFrame();
-    const auto fighters = std::count_if(list.begin(), list.end(), [](const Platform::DrawCommand& c) {
-        return c.kind == Platform::DrawKind::Sprite && c.order.layer == DrawLayers::FIGHTER;
-    });
-    ASSERT_GT(fighters, 0);
+    const Platform::Renderer& renderer = _harness.GetEngine().Service<Platform::RendererService>().Get();
+    std::size_t fighters = 0;
     for (const auto& command : list)
         if (command.order.layer == DrawLayers::FIGHTER) {
-            EXPECT_TRUE(Near(command.color, Hex(0x006197)));
+            // Fighters wearing one sprite are drawn as one batch.
+            ASSERT_EQ(command.kind, Platform::DrawKind::Sprites);
             EXPECT_EQ(command.sprite, "skins/sprites/fighter_scout.svg");
+            for (const Platform::SpriteInstance& copy : renderer.SpritesOf(command)) {
+                EXPECT_TRUE(Near(copy.color, Hex(0x006197)));
+                ++fighters;
+            }
         }
+    EXPECT_GT(fighters, 0u);
 }
 
 TEST_F(VisualsSceneTest, OwnerRingsPlayOnlyOnThePlayersBuildingsThenHide) {
