@@ -2,14 +2,14 @@
 // between sixteen buildings: the engine's frame (contact tests, movement,
 // arrivals), the fighters' draw list and its rasterisation into the window's
 // renderer, then the present. Reports the frame work (tick and drawing, what the
-// game spends before it waits for the display) at p50/p99/max, the frame interval
-// from present to present at p99/max, and how many intervals were longer than two
-// display periods (1/60 s each).
+// game spends before it waits for the display) at p50/p99/max and the part of it
+// the renderer's EndFrame takes at p50, the frame interval from present to present
+// at p99/max, and how many intervals were longer than two display periods (1/60 s
+// each).
 //
 // Needs a display: run it under xvfb-run (xvfb-run -s "-screen 0 1080x1920x24"
 // build/release/bench/bench_window_frame); without one it reports an error.
 #include <SDL2/SDL.h>
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +18,9 @@
 #include <string_view>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
+#include "BattleStandIns.h"
 #include "battlefield/Building.h"
 #include "battlefield/BuildingVisualState.h"
 #include "battlefield/Fighter.h"
@@ -25,8 +28,6 @@
 #include "battlefield/FighterMovement.h"
 #include "battlefield/FighterSkinSetter.h"
 #include "battlefield/FighterView.h"
-#include "battlefield/IBattleState.h"
-#include "battlefield/IPopulationBalance.h"
 #include "battlefield/Population.h"
 #include "battlefield/Spawner.h"
 #include "platform/Camera.h"
@@ -42,6 +43,8 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr float DT = 1.0f / 60.0f;
 constexpr double DISPLAY_PERIOD_MS = 1000.0 / 60.0;
 constexpr int SIDES = 4;
@@ -52,17 +55,6 @@ constexpr float VIEW_HALF_HEIGHT = 9.5f;
 
 const glm::vec4 SIDE_COLORS[SIDES] = {Platform::ColorFromRgb(0x0072B2), Platform::ColorFromRgb(0xD55E00),
                                       Platform::ColorFromRgb(0x009E73), Platform::ColorFromRgb(0xCC79A7)};
-
-struct Balance : IPopulationBalance {
-    float GetStartPopulation(PlayerType) override { return 10.0f; }
-    float GetPopulationRate(PlayerType) override { return 1.0f; }
-    float GetBuildingPopulationLimit(PlayerType) override { return 60.0f; }
-};
-
-struct Running : IBattleState {
-    bool IsGameStarted() const override { return true; }
-    bool IsTutorial() const override { return false; }
-};
 
 double Percentile(std::vector<double> values, double share) {
     std::sort(values.begin(), values.end());
@@ -156,20 +148,23 @@ public:
     }
     bool NeedsTopUp() const { return static_cast<int>(_movement->Count()) < _target * 95 / 100; }
 
-    // One frame as the game's window loop runs it, less the present.
-    void Frame(Platform::GameWindow& window) {
+    // One frame as the game's window loop runs it, less the present; returns the
+    // milliseconds of the draw list's rasterisation (EndFrame).
+    double Frame(Platform::GameWindow& window) {
         _renderer->SetViewportSize(window.PixelSize());
         _renderer->BeginFrame();
         _engine.Tick(DT);
+        const auto drawn = Clock::now();
         _renderer->EndFrame();
+        return std::chrono::duration<double, std::milli>(Clock::now() - drawn).count();
     }
     int Fighters() const { return static_cast<int>(_movement->Count()); }
 
 private:
     int _target;
     Platform::Engine _engine;
-    Balance _balance;
-    Running _running;
+    BenchStandIns::FixedBalance _balance;
+    BenchStandIns::RunningBattle _running;
     Platform::Random _random;
     Platform::Renderer* _renderer = nullptr;
     FighterMovementSystem* _movement = nullptr;
@@ -178,8 +173,6 @@ private:
     std::vector<PathNode> _route;
     Platform::Subscription _colour;
 };
-
-using Clock = std::chrono::steady_clock;
 
 // Args: fighters.
 void BM_WindowFrame(benchmark::State& state) {
@@ -202,7 +195,7 @@ void BM_WindowFrame(benchmark::State& state) {
             battle.Frame(window);
             window.Present();
         }
-        std::vector<double> work, interval;
+        std::vector<double> work, rasterise, interval;
         double live = 0;
         Clock::time_point lastPresent = Clock::now();
         for (auto _ : state) {
@@ -210,7 +203,7 @@ void BM_WindowFrame(benchmark::State& state) {
             if (battle.NeedsTopUp()) battle.TopUp();  // untimed
             live += battle.Fighters();
             const auto start = Clock::now();
-            battle.Frame(window);
+            rasterise.push_back(battle.Frame(window));
             const auto end = Clock::now();
             window.Present();
             const auto presented = Clock::now();
@@ -224,6 +217,7 @@ void BM_WindowFrame(benchmark::State& state) {
         state.counters["work_p50_ms"] = Percentile(work, 0.5);
         state.counters["work_p99_ms"] = Percentile(work, 0.99);
         state.counters["work_max_ms"] = Percentile(work, 1.0);
+        state.counters["rasterise_p50_ms"] = Percentile(rasterise, 0.5);
         state.counters["interval_p99_ms"] = Percentile(interval, 0.99);
         state.counters["interval_max_ms"] = Percentile(interval, 1.0);
         state.counters["long_intervals"] = static_cast<double>(std::count_if(

@@ -59,6 +59,16 @@ public:
     bool SetCenter(std::uint32_t slot, glm::vec2 center);
     // Moves a shape into the cell of its centre.
     void Relist(std::uint32_t slot);
+    // Hints that SetCenter(slot) comes soon: first the cell, a little later its
+    // record (which needs the cell to find). Slots that are not listed are ignored.
+    void PrefetchCell(std::uint32_t slot) const {
+        if (Contains(slot)) __builtin_prefetch(&_cells[_places[slot].cell]);
+    }
+    void PrefetchRecord(std::uint32_t slot) const {
+        if (!Contains(slot)) return;
+        const Location place = _places[slot];
+        __builtin_prefetch(_cells[place.cell].blocks.data() + place.index / LANES, 1);
+    }
     // Renames every slot s to renamed[s]; NO_SLOT drops a slot.
     void Renumber(std::span<const std::uint32_t> renamed);
 

@@ -436,8 +436,14 @@ void FighterMovementSystem::MovePass(float deltaTime) {
         std::uint32_t* arrivals = _arrivals.data() + begin;
         std::uint32_t crossed = 0, arrived = 0;
         for (std::size_t i = begin; i < end; ++i) {
-            // Transforms live apart from the arrays; fetching ahead hides the miss.
-            if (i + PREFETCH_DISTANCE < end) __builtin_prefetch(_transforms[i + PREFETCH_DISTANCE], 1);
+            // Transforms and grid records live apart from the arrays; fetching
+            // ahead hides the misses.
+            if (i + 2 * PREFETCH_DISTANCE < end)
+                _grid.PrefetchCell(static_cast<std::uint32_t>(i + 2 * PREFETCH_DISTANCE));
+            if (i + PREFETCH_DISTANCE < end) {
+                __builtin_prefetch(_transforms[i + PREFETCH_DISTANCE], 1);
+                _grid.PrefetchRecord(static_cast<std::uint32_t>(i + PREFETCH_DISTANCE));
+            }
             if (!_fighters[i]) continue;
             job.Execute(i);
             Platform::Transform& transform = *_transforms[i];
