@@ -30,6 +30,7 @@
 #include "platform/GameWindow.h"
 #include "platform/HeadlessRenderer.h"
 #include "platform/JobSystem.h"
+#include "platform/Keyboard.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
@@ -38,6 +39,10 @@
 #include "platform/SdlRenderer.h"
 #include "platform/TaskPool.h"
 #include "platform/Touch.h"
+#include "services/ads/Advertisement.h"
+#include "services/ads/PrivacyConsent.h"
+#include "services/rate/RateUs.h"
+#include "ui/UIPause.h"
 
 namespace App {
 
@@ -48,6 +53,7 @@ constexpr float SCREENSHOT_STEP = 1.0f / 60.0f;
 constexpr int SCREENSHOT_MENU_FRAMES = 60;
 constexpr float SCRIPT_SEND_INTERVAL = 1.5f;  // seconds between the scripted player's orders
 constexpr int SCRIPT_LEAST_SEND = 8;          // units a building keeps gathering before it sends
+constexpr int SCREENSHOT_OPEN_FRAMES = 30;    // an opened screen has finished its show animation by the shot
 
 // "MainScene" with the world, the input, the bots and the interface.
 void RegisterScenes(Platform::SceneManager& scenes) {
@@ -96,6 +102,25 @@ private:
     }
     std::vector<double> _work, _frame;
 };
+
+// Opens the screen `--open` names, once it can be; true when it is open.
+bool TryOpenScreen(Platform::Engine& engine, const std::string& screen) {
+    Platform::Container& container = engine.GetContainer();
+    if (screen == "pause") {
+        auto* pause = container.Resolve<UIPause>();
+        if (pause) pause->Open();
+        return pause && pause->IsPaused();
+    }
+    if (screen == "advert") {
+        auto* ads = container.Resolve<Tessel::Advertisement::Advertisement>();
+        if (!ads || !ads->IsRewardedAvailable()) return false;
+        ads->ShowRewardedVideo(nullptr, nullptr, nullptr, "open_flag");
+        return true;
+    }
+    auto* rate = container.Resolve<Tessel::Rate::RateUs>();
+    if (rate) rate->Request("open_flag");
+    return rate && rate->IsOpen();
+}
 
 // Starts at the level the command line names by writing the saved position
 // before the level system and the battle controller read it.
@@ -192,19 +217,24 @@ int RunScreenshot(const GameOptions& options) {
     Platform::HeadlessRenderer& renderer = *headless;
     engine->Service<Platform::RendererService>().SetBackend(std::move(headless));
     ApplyStartLevel(*engine, options.level);
+    // As a player past the first start: the consent screen would cover every shot.
+    Tessel::Advertisement::PrivacyConsent::SetAccepted(engine->Service<Platform::Preferences>(), true);
     RegisterScenes(engine->Scenes());
     engine->Scenes().LoadScene(MainScene::NAME);
 
     const bool battle = options.frames > SCREENSHOT_MENU_FRAMES;
     bool playPressed = false;
+    bool opened = options.open.empty();
     ScriptedPlayer player(*engine);
     for (int frame = 0; frame < options.frames; ++frame) {
         renderer.BeginFrame();
         engine->Tick(SCREENSHOT_STEP);
         renderer.EndFrame();
         if (battle && !playPressed && frame >= SCREENSHOT_MENU_FRAMES / 2) playPressed = PressPlay(*engine);
+        if (!opened && frame >= options.frames - SCREENSHOT_OPEN_FRAMES) opened = TryOpenScreen(*engine, options.open);
         if (BattleRunning(*engine)) player.Tick(engine->GetTime().GameTime());
     }
+    if (!opened) Platform::Log::Warning(LOG_NAME, "The screen \"" + options.open + "\" could not be opened in time");
 
     int code = 0;
     std::string error;
@@ -235,8 +265,11 @@ int RunWindow(const GameOptions& options) {
     rendererService.SetBackend(std::make_unique<Platform::SdlRenderer>(window.Renderer()));
     engine->Service<Platform::AudioService>().SetBackend(Platform::SdlAudio::Create());
     auto& touch = engine->Service<Platform::Touch>();
-    [[maybe_unused]] auto input = window.RawEvent().Subscribe(
-        [&](const SDL_Event& event) { touch.HandleEvent(event, glm::vec2(window.PixelSize())); });
+    auto& keyboard = engine->Service<Platform::Keyboard>();
+    [[maybe_unused]] auto input = window.RawEvent().Subscribe([&](const SDL_Event& event) {
+        touch.HandleEvent(event, glm::vec2(window.PixelSize()));
+        keyboard.HandleEvent(event);
+    });
     [[maybe_unused]] auto pause =
         window.PauseChanged().Subscribe([&](bool paused) { engine->SetApplicationPaused(paused); });
     ApplyStartLevel(*engine, options.level);
@@ -246,6 +279,7 @@ int RunWindow(const GameOptions& options) {
     double last = clock.Seconds();
     int frame = 0;
     bool playPressed = false;
+    bool opened = options.open.empty();
     ScriptedPlayer player(*engine);
     FrameStats stats;
     while (window.PumpEvents()) {
@@ -265,6 +299,7 @@ int RunWindow(const GameOptions& options) {
             if (!playPressed) playPressed = PressPlay(*engine);
             if (BattleRunning(*engine)) player.Tick(engine->GetTime().GameTime());
         }
+        if (!opened) opened = TryOpenScreen(*engine, options.open);
         // Loading frames say nothing about the game's pace.
         if (options.frameStats && BattleRunning(*engine))
             stats.Add(workMs, static_cast<double>(step) * 1000.0);

@@ -20,6 +20,9 @@ struct GameOptions {
     bool autoplay = false;
     // Prints p50/p99 frame times of the battle frames on exit.
     bool frameStats = false;
+    // A screen to open once it can be: "pause", "advert" or "rate"; a screenshot
+    // opens it SCREENSHOT_OPEN_FRAMES before its last frame.
+    std::string open;
 };
 
 // Returns the process exit code: 0 on a normal close, 1 when the window or a

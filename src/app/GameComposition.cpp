@@ -18,12 +18,10 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
-#include "services/ads/Advertisement.h"
-#include "services/ads/AdvertisementSettings.h"
-#include "services/ads/EmptyAdAdapter.h"
 #include "ui/UICountdown.h"
 #include "ui/UILevel.h"
 #include "ui/UIPlayersLeftBalance.h"
+#include "ui/UIPause.h"
 #include "ui/UIProgressBar.h"
 #include "ui/UIWaitForPlayersTextAnimation.h"
 #include "ui/UIWinLoseParts.h"
@@ -48,29 +46,6 @@ constexpr glm::vec2 CENTER = REFERENCE * 0.5f;
 constexpr glm::vec4 SCRIM{0.04f, 0.05f, 0.08f, 0.62f};
 constexpr glm::vec4 BAR_BACK{0.0f, 0.0f, 0.0f, 0.45f};
 constexpr glm::vec4 PLAY_GREEN{0.24f, 0.74f, 0.38f, 1.0f};
-
-// The advert facade with the empty adapter, set up from the shipped settings
-// (their defaults where the file cannot be read).
-void AddAdvertisement(Platform::Scene& scene) {
-    Platform::Engine& engine = scene.GetEngine();
-    namespace Ads = Tessel::Advertisement;
-    Ads::AdvertisementSettings settings;
-    settings.enableEmptyAdapter = true;
-    std::string error;
-    if (auto json = engine.Service<Platform::AssetCatalogue>().Load(Ads::AdvertisementSettings::REFERENCE, error)) {
-        bool ok = true;
-        settings = Ads::AdvertisementSettings::FromJson(*json, Ads::AdvertisementSettings::REFERENCE, ok);
-    } else {
-        Platform::Log::Warning(COMPONENT, error);
-    }
-    Platform::GameObject& object = scene.CreateGameObject("Advertisement");
-    auto& adapter = object.AddComponent<Ads::EmptyAdAdapter>();
-    adapter.Configure(settings.emptyAdapter);
-    auto& ads = object.AddComponent<Ads::Advertisement>();
-    ads.Configure(settings);
-    ads.AddAdapter(adapter, Ads::AdvType::Empty);
-    engine.GetContainer().Bind(ads);
-}
 
 UIView& AddView(Platform::GameObject& canvas, const std::string& name, float duration) {
     Platform::GameObject& object = AddObject(canvas, name, CENTER);
@@ -118,6 +93,7 @@ void BuildHud(Platform::GameObject& canvas, GameComposition& parts) {
     UIText& left = AddText(hud, "EnemiesLeft", {70, -416}, "", 26.0f, WHITE, true);
     left.SetSize({260, 32});
     AddObject(hud, "EnemiesCounter", {0, 0}).AddComponent<UIPlayersLeftBalance>(&slider, &left);
+    parts.pauseButton = &UIPauseLayout::AddPauseButton(hud, {230, -410});
 }
 
 // The countdown in the middle: waiting dots, then "GO!", then "Started".
@@ -167,13 +143,13 @@ void BuildFlow(Platform::Scene& scene, GameComposition& parts) {
 
 }  // namespace
 
-GameComposition GameComposition::Install(Platform::Scene& scene) {
+GameComposition GameComposition::Install(Platform::Scene& scene, ServicesComposition services) {
     Platform::Engine& engine = scene.GetEngine();
     GameComposition parts;
+    parts.services = services;
     GameScene::Install(scene);
 
     Platform::BuildScope build(engine);
-    AddAdvertisement(scene);
     // The bots wake before the level is announced, so they hear of every level.
     parts.bots = &Tessel::Bot::V3::BotV3Rig::Create(scene);
 
@@ -190,6 +166,9 @@ GameComposition GameComposition::Install(Platform::Scene& scene) {
     BuildCountdown(canvas, parts);
     parts.win = UIWinLayout::Build(canvas, CENTER);
     parts.lose = UILoseLayout::Build(canvas, CENTER);
+    parts.pause = UIPauseLayout::Build(canvas, CENTER, parts.pauseButton);
+    engine.GetContainer().Bind(*parts.pause.pause);
+    parts.services.AddScreens(scene, canvas, parts.playButton);
     BuildFlow(scene, parts);
     return parts;
 }
@@ -213,10 +192,13 @@ void AddAnalytics(Platform::Scene& scene) {
 }
 }  // namespace
 
+GameComposition GameComposition::Build(Platform::Scene& scene) {
+    AddAnalytics(scene);
+    ServicesComposition services = ServicesComposition::AddServices(scene);
+    MainScene::Build(scene);
+    return Install(scene, services);
+}
+
 void GameComposition::Register(Platform::SceneManager& scenes) {
-    scenes.Register(MainScene::NAME, [](Platform::Scene& scene) {
-        AddAnalytics(scene);
-        MainScene::Build(scene);
-        Install(scene);
-    });
+    scenes.Register(MainScene::NAME, [](Platform::Scene& scene) { Build(scene); });
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The window game on top of the main scene: the world pass and camera, touch
-// input with aiming arrows, the computer opponents, the advert facade, and the
-// interface (menu with the play button and upgrade cards, battle HUD with the
-// countdown, win and lose screens) driven by the screen flow in
-// content/ui/flow.json.
+// input with aiming arrows, the computer opponents, the services (adverts, rate
+// prompt, consent, attribution), and the interface (menu with the play button and
+// upgrade cards, battle HUD with the countdown and the pause control, pause, win
+// and lose screens) driven by the screen flow in content/ui/flow.json.
+#include "app/ServicesComposition.h"
 #include "ui/UILoseLayout.h"
+#include "ui/UIPauseLayout.h"
 #include "ui/UIUpgradePanelLayout.h"
 #include "ui/UIWinLayout.h"
 
@@ -34,6 +36,7 @@ struct GameComposition {
 
     UIScreenFlow* flow = nullptr;
     UIButton* playButton = nullptr;
+    UIButton* pauseButton = nullptr;
     UIView* menuView = nullptr;
     UIView* hudView = nullptr;
     UIView* countdownView = nullptr;
@@ -41,11 +44,18 @@ struct GameComposition {
     UIUpgradePanelLayout upgrades;
     UIWinLayout win;
     UILoseLayout lose;
+    UIPauseLayout pause;
+    ServicesComposition services;
     InputManager* input = nullptr;
     Tessel::Bot::BotInitializator* bots = nullptr;
 
-    // Adds everything to a scene the main scene's builder has just filled.
-    static GameComposition Install(Platform::Scene& scene);
-    // Registers "MainScene" as the main scene's services plus Install.
+    // Fills a scene with the whole game: the analytics and the services, the main
+    // scene's own services, then the world and the interface.
+    static GameComposition Build(Platform::Scene& scene);
+    // Registers "MainScene" as Build.
     static void Register(Platform::SceneManager& scenes);
+
+private:
+    // The world and the interface over a scene the main scene's builder has just filled.
+    static GameComposition Install(Platform::Scene& scene, ServicesComposition services);
 };

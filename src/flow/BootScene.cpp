@@ -1,6 +1,7 @@
 #include "flow/BootScene.h"
 
 #include "flow/GameLoader.h"
+#include "platform/AppInfo.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
@@ -49,7 +50,7 @@ void Build(Platform::Scene& scene) {
     settings.loadingScreen = {&view};
     settings.bar = &bar;
     settings.versionText = &version;
-    settings.version = VERSION;
+    settings.version = engine.Service<Platform::AppInfo>().Version();
     settings.loadOnStart = true;
     root.AddComponent<GameLoader>(settings);
 }

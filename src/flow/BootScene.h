@@ -8,7 +8,6 @@ class Scene;
 
 namespace BootScene {
 inline constexpr const char* NAME = "BootScene";
-inline constexpr const char* VERSION = "0.1";
 
 void Build(Platform::Scene& scene);
 void Register(Platform::SceneManager& scenes);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -14,6 +15,9 @@
 #include "platform/ContentReader.h"
 #include "progression/MetaConfig.h"
 #include "progression/currency/CurrencyContent.h"
+#include "services/ads/AdvertisementSettings.h"
+#include "services/rate/RateSettings.h"
+#include "services/settings/StoreSettings.h"
 #include "skins/SkinCatalogueAsset.h"
 
 namespace {
@@ -154,5 +158,25 @@ void ContentValidator::ValidateServices(std::vector<std::string>& problems) cons
         if (entry.path().extension() == ".json")
             files.push_back("services/" + entry.path().filename().string());
     std::sort(files.begin(), files.end());
-    for (const std::string& reference : files) ReadJson(_root, reference, problems);
+    // The settings the game reads field by field are checked as it reads them.
+    using Check = void (*)(const Json&, const std::string&, std::vector<std::string>&);
+    const std::map<std::string, Check> checks = {
+        {Tessel::Advertisement::AdvertisementSettings::REFERENCE,
+         [](const Json& json, const std::string& file, std::vector<std::string>& found) {
+             Tessel::Advertisement::AdvertisementSettings::FromJson(json, file, found);
+         }},
+        {Tessel::Rate::RateSettings::REFERENCE,
+         [](const Json& json, const std::string& file, std::vector<std::string>& found) {
+             Tessel::Rate::RateSettings::FromJson(json, file, found);
+         }},
+        {StoreSettings::REFERENCE,
+         [](const Json& json, const std::string& file, std::vector<std::string>& found) {
+             StoreSettings::FromJson(json, file, found);
+         }},
+    };
+    for (const std::string& reference : files) {
+        std::optional<Json> json = ReadJson(_root, reference, problems);
+        const auto check = checks.find(reference);
+        if (json && check != checks.end()) check->second(*json, reference, problems);
+    }
 }

@@ -19,8 +19,6 @@ GameLoader::GameLoader(Settings settings)
     SetTicks(false, false);
 }
 
-void GameLoader::Inject(Platform::Container& container) { _analytics = container.Resolve<IAnalytics>(); }
-
 void GameLoader::Awake() {
     if (_settings.versionText) _settings.versionText->SetText(_settings.versionPrefix + _settings.version);
 }
@@ -56,7 +54,13 @@ void GameLoader::SetBar(float value) {
 }
 
 void GameLoader::Report(const char* key, double seconds) {
-    if (_analytics) _analytics->Send(LOADING_TIME_EVENT, {{key, fmt::format("{}", seconds)}});
+    // Looked up when reporting: the analytics service comes with the scene being
+    // loaded, after this loader was made.
+    if (IAnalytics* analytics = GetEngine().GetContainer().Resolve<IAnalytics>())
+        analytics->Send(LOADING_TIME_EVENT, {{key, fmt::format("{}", seconds)}});
+    else
+        Platform::Log::Warning(ClassName(), std::string("No analytics service to report the loading time (") + key +
+                                                ") to");
 }
 
 Platform::Routine GameLoader::Loading(std::string sceneName, bool isWaitForFirstLevel) {

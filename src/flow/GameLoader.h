@@ -11,7 +11,6 @@
 #include "platform/Component.h"
 #include "platform/Routine.h"
 
-class IAnalytics;
 class UISlider;
 class UIText;
 class UIView;
@@ -34,8 +33,6 @@ public:
 
     explicit GameLoader(Settings settings);
 
-    void Inject(Platform::Container& container) override;
-
     void StartSceneLoading();
     void StartLoading(const std::string& sceneName, bool isWaitForFirstLevel);
     void ResetBar();
@@ -56,7 +53,6 @@ private:
     void Report(const char* key, double seconds);
 
     Settings _settings;
-    IAnalytics* _analytics = nullptr;
     std::function<bool()> _isFirstLevelLoaded;
     Platform::RoutineHandle _loading = 0;
 };

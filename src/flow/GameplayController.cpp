@@ -1,6 +1,8 @@
 #include "flow/GameplayController.h"
 
 #include <cmath>
+
+#include <fmt/format.h>
 #include <utility>
 #include <vector>
 
@@ -16,10 +18,12 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
+#include "progression/currency/CurrencyManager.h"
 #include "services/ads/Advertisement.h"
 #include "services/analytics/Analytic.h"
 #include "services/analytics/AnalyticsCatalogue.h"
 #include "services/analytics/IAnalytics.h"
+#include "services/rate/RateUs.h"
 #include "skins/Skin.h"
 #include "skins/SkinSystem.h"
 
@@ -43,6 +47,8 @@ void GameplayController::Inject(Platform::Container& container) {
     _forcesBalance = container.Require<ForcesBalance>(name);
     _analytics = container.Resolve<IAnalytics>();
     _advertisement = container.Resolve<Tessel::Advertisement::Advertisement>();
+    _rateUs = container.Resolve<Tessel::Rate::RateUs>();
+    _currencyManager = container.Resolve<Tessel::Currency::CurrencyManager>();
     _preferences = container.Resolve<Platform::Preferences>();
 }
 
@@ -73,11 +79,39 @@ Platform::Routine GameplayController::LaunchRoutine() {
         co_await Platform::WaitUntil{[this] { return _advertisement->IsInitialized(); }};
         _advertisement->ShowBanner("game_launch");
     }
+    const int paid = PayPendingReward();
     if (IsGameStartedButNotCompleted()) {
         // The stored parameters describe the battle the app was closed in.
-        SendAnalytic(0);
+        SendAnalytic(paid);
         SetIsGameStartedButNotCompleted(false);
     }
+}
+
+void GameplayController::KeepPendingReward(float amount) {
+    // Written at once: the app may be killed on the win screen before the frame ends.
+    Prefs().SetFloat(PENDING_REWARD_KEY, amount);
+    Prefs().Save();
+}
+
+void GameplayController::ClearPendingReward() { Prefs().DeleteKey(PENDING_REWARD_KEY); }
+
+int GameplayController::PayPendingReward() {
+    if (!Prefs().HasKey(PENDING_REWARD_KEY)) return 0;
+    const float amount = Prefs().GetFloat(PENDING_REWARD_KEY, 0.0f);
+    ClearPendingReward();
+    if (!(amount >= 0.0f)) {
+        Platform::Log::Error(ClassName(), "The stored unclaimed win reward is not a payable amount; it is dropped");
+        return 0;
+    }
+    Tessel::Currency::Currency* soft = _currencyManager ? _currencyManager->GetCurrency(SOFT_ID) : nullptr;
+    if (!soft) {
+        Platform::Log::Error(ClassName(), "No soft currency to pay the unclaimed win reward in");
+        return 0;
+    }
+    Platform::Log::Info(ClassName(), fmt::format("Paying the reward of a win left unclaimed: {}", amount));
+    soft->Earn(amount);
+    Prefs().Save();
+    return static_cast<int>(amount);
 }
 
 void GameplayController::StartGame() {
@@ -175,7 +209,7 @@ void GameplayController::StopWithWin() {
     if (!_isGameStarted) return;
     SaveEvents("win");
     StopGame(StopType::Win);
-    // FIXME: report the "game_ended" constraint to the rate prompt once it exists.
+    ReportGameEnded();
     Audio().Play("victory", {1.0f, 1.0f, 0.0f, UI_BUS});
     FlushAnalytics();
 }
@@ -184,16 +218,35 @@ void GameplayController::StopWithLose() {
     if (!_isGameStarted) return;
     SaveEvents("lose");
     StopGame(StopType::Lose);
+    ReportGameEnded();
     Audio().Play("defeat", {1.0f, 1.0f, 0.0f, UI_BUS});
     FlushAnalytics();
 }
 
+void GameplayController::ReportGameEnded() {
+    if (_rateUs) _rateUs->HandleConstraint(Tessel::Rate::RateUs::GAME_ENDED, 1);
+}
+
 void GameplayController::StopWithBreak() {
+    if (_startPending) return CancelPendingStart();
     if (!_isGameStarted) return;
     SaveEvents("leave");
     SendAnalytic(0);
     StopGame(StopType::Break);
     FlushAnalytics();
+}
+
+void GameplayController::CancelPendingStart() {
+    // Left during the start delay: nothing of the battle was announced yet, so
+    // nothing is stopped, but the try was begun and is reported as left, once.
+    StopRoutine(_delayedStart);
+    _startPending = false;
+    _startLevelTimestamp = GetTime().GameTimePrecise();
+    SetAbsoluteTryNum(AbsoluteTryNum() + 1);
+    SaveEvents("leave");
+    SendAnalytic(0);
+    Audio().FadeBus(GAMEPLAY_BUS, 0.0f, 0.2f);
+    ReloadLevel();
 }
 
 void GameplayController::StopGame(StopType type) {

@@ -34,6 +34,12 @@ class SkinSystem;
 namespace Tessel::Advertisement {
 class Advertisement;
 }
+namespace Tessel::Rate {
+class RateUs;
+}
+namespace Tessel::Currency {
+class CurrencyManager;
+}
 
 class GameplayController : public Platform::Component,
                            public IBattleState,
@@ -52,6 +58,9 @@ public:
     static constexpr const char* LEVEL_NUMBER_KEY = "param_level_number";
     static constexpr const char* ZONES_KEY = "param_zones";
     static constexpr const char* UNITS_KEY = "param_units";
+    // Soft currency a win screen offered and the player has not claimed yet.
+    static constexpr const char* PENDING_REWARD_KEY = "pending_win_reward";
+    static constexpr const char* SOFT_ID = "Soft";
 
     static constexpr const char* GAMEPLAY_BUS = "GameplaySounds";
     // Stop sounds play on the interface bus: the gameplay bus is fading out then.
@@ -75,6 +84,10 @@ public:
     // Sends "level_finish" from the stored finish parameters with the soft
     // currency the finish screen awarded.
     void SendAnalytic(int reward);
+    // The win screen's offer, kept on disk until it is claimed; an offer still kept
+    // at the next start is paid then, with the finish report the claim owed.
+    void KeepPendingReward(float amount);
+    void ClearPendingReward();
 
     // IBattleState: true while a battle runs, and always in the tutorial.
     bool IsGameStarted() const override { return _isGameStarted || _isTutorial; }
@@ -124,6 +137,10 @@ private:
     void RegisterHandlers();
     void SaveEvents(const std::string& result);
     void StopGame(StopType type);
+    void CancelPendingStart();
+    // Pays and forgets a reward kept from the last run; the amount paid.
+    int PayPendingReward();
+    void ReportGameEnded();
     void AdvanceAfterWin();
     void SendLevelStart();
     void FlushAnalytics();
@@ -145,6 +162,9 @@ private:
     IAnalytics* _analytics = nullptr;
     // Optional: without an advertising service there is no banner to wait for.
     Tessel::Advertisement::Advertisement* _advertisement = nullptr;
+    // Optional: without a rate prompt the battles are not counted for it.
+    Tessel::Rate::RateUs* _rateUs = nullptr;
+    Tessel::Currency::CurrencyManager* _currencyManager = nullptr;
     Platform::Preferences* _preferences = nullptr;
 
     double _startLevelTimestamp = 0;

@@ -11,6 +11,7 @@
 #include "progression/MetaController.h"
 #include "progression/currency/CurrencyManager.h"
 #include "services/ads/Advertisement.h"
+#include "ui/UIAdvertWait.h"
 #include "ui/UIElementAnimation.h"
 #include "ui/UIUpgradeNumberFormat.h"
 #include "ui/toolkit/UIButton.h"
@@ -72,18 +73,12 @@ void UILose::OnSaveClick() {
         Platform::Log::Error(ClassName(), "No advertising to keep the rating with");
         return;
     }
-    if (_parts.saveButton) _parts.saveButton->SetWaiting(true);
     Platform::Ref<UILose> self(this);
-    Platform::Ref<UIButton> saveButton(_parts.saveButton);
     _advertisement->ShowRewardedVideo(
         [self] {
             if (self && self->_parts.continueAnimation) self->_parts.continueAnimation->Run();
         },
-        nullptr,
-        [saveButton] {
-            if (saveButton) saveButton->SetWaiting(false);
-        },
-        SAVE_PLACEMENT);
+        nullptr, UIAdvertWait::Hold({_parts.saveButton, _continueBtn}), SAVE_PLACEMENT);
 }
 
 void UILose::OnExitClick() {

@@ -11,7 +11,9 @@
 #include "progression/MetaController.h"
 #include "progression/currency/CurrencyManager.h"
 #include "services/ads/Advertisement.h"
+#include "services/rate/RateUs.h"
 #include "ui/DigitUIElementAnimation.h"
+#include "ui/UIAdvertWait.h"
 #include "ui/UIElementAnimation.h"
 #include "ui/UIUpgradeNumberFormat.h"
 #include "ui/UIWinFillboxState.h"
@@ -43,6 +45,7 @@ void UIWin::Inject(Platform::Container& container) {
     _metaController = container.Require<MetaController>(ClassName());
     _gameplayController = container.Require<GameplayController>(ClassName());
     _fillbox = container.Resolve<IFillboxState>();
+    _rateUs = container.Resolve<Tessel::Rate::RateUs>();
 }
 
 void UIWin::Awake() {
@@ -90,6 +93,7 @@ void UIWin::OnStartShow() {
     SetObjectActive(_parts.increasedButton, true);
     Run(_parts.increasedButton);
     const float reward = Reward();
+    if (_gameplayController) _gameplayController->KeepPendingReward(reward);
     if (_rewardCounter) {
         _rewardCounter->SetFrom(0);
         _rewardCounter->SetTo(static_cast<int>(std::lround(reward)));
@@ -105,7 +109,6 @@ void UIWin::OnStartShow() {
 
 void UIWin::OnGetIncreaseClick() {
     if (_claimed) return;
-    SetButtonsClickable(false);
     if (!_advertisement) _advertisement = Tessel::Advertisement::Advertisement::Instance();
     if (!_advertisement) {
         Platform::Log::Error(ClassName(), "No advertising to triple the reward with");
@@ -120,12 +123,13 @@ void UIWin::OnGetIncreaseClick() {
         [self] {
             if (self) self->OnGetIncreaseAdFailed();
         },
-        nullptr, MULTIPLY_PLACEMENT);
+        UIAdvertWait::Hold({_noThanksBtn, _continueBtn, _increaseBtn}), MULTIPLY_PLACEMENT);
 }
 
 void UIWin::OnGetIncreaseAdWatched() {
     SetButtonsClickable(true);
     _isIncreased = true;
+    if (_gameplayController) _gameplayController->KeepPendingReward(Reward() * static_cast<float>(REWARD_MULTIPLIER));
     if (_parts.noThanksButton) _parts.noThanksButton->Stop();
     // A pop still under way would grow the triple button back.
     if (_parts.increasedButton) _parts.increasedButton->Stop();
@@ -152,6 +156,7 @@ void UIWin::OnClaimClick() {
         _soft->Earn(amount);
     else
         Platform::Log::Error(ClassName(), "No soft currency to pay the reward in");
+    if (_gameplayController) _gameplayController->ClearPendingReward();
     const bool openFillbox = _fillbox && _fillbox->IsFull();
     _isIncreased = false;
     if (openFillbox) {
@@ -174,6 +179,8 @@ void UIWin::OnClaimClick() {
 void UIWin::Finish(float amount, bool openFillbox) {
     if (_gameplayController) _gameplayController->SendAnalytic(static_cast<int>(amount));
     Raise(openFillbox ? "OpenFillbox" : "ToMenu");
+    // The reward box's screen offers the prompt when it closes; without the box, the menu does.
+    if (!openFillbox && _rateUs) _rateUs->TryRequest(RATE_PLACEMENT);
 }
 
 void UIWin::Raise(const char* eventString) {

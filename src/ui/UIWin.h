@@ -3,6 +3,10 @@
 // reward up and offers to triple it for a rewarded advert. Claiming pays the
 // reward once, reports the battle's finish and then either opens the full reward
 // box or, after a possible interstitial, goes back to the menu.
+//
+// The stage is counted as won before the screen shows, so the reward on offer is
+// handed to the battle controller to keep until it is claimed: if the app is
+// killed on this screen, the next start pays it.
 #include <string>
 
 #include "platform/Component.h"
@@ -24,12 +28,16 @@ namespace Tessel::Currency {
 class Currency;
 class CurrencyManager;
 }
+namespace Tessel::Rate {
+class RateUs;
+}
 
 class UIWin : public Platform::Component {
 public:
     static constexpr const char* SOFT_ID = "Soft";
     static constexpr const char* MULTIPLY_PLACEMENT = "multiply_soft_on_win";
     static constexpr const char* CONTINUE_PLACEMENT = "win_continue_click";
+    static constexpr const char* RATE_PLACEMENT = "win_not_rated";
     static constexpr int REWARD_MULTIPLIER = 3;
 
     // The screen's pieces, wired by whoever lays it out. The buttons themselves
@@ -70,6 +78,7 @@ private:
     void OnGetIncreaseAdFailed();
     void SetButtonsClickable(bool clickable);
     void Finish(float amount, bool openFillbox);
+
     void Raise(const char* eventString);
 
     Parts _parts;
@@ -84,6 +93,7 @@ private:
     MetaController* _metaController = nullptr;
     GameplayController* _gameplayController = nullptr;
     IFillboxState* _fillbox = nullptr;
+    Tessel::Rate::RateUs* _rateUs = nullptr;
     Tessel::Currency::Currency* _soft = nullptr;
 
     std::string _claimText;

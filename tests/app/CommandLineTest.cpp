@@ -38,7 +38,7 @@ TEST(CommandLine, HelpDescribesTheOptionsAndSucceeds) {
 }
 
 TEST(CommandLine, MistakesPrintUsageAndExitWithTwo) {
-    for (const char* arguments : {"--bogus", "--width", "--width abc", "--frames -3"}) {
+    for (const char* arguments : {"--bogus", "--width", "--width abc", "--frames -3", "--open settings"}) {
         SCOPED_TRACE(arguments);
         const Outcome outcome = RunTessel(arguments);
         EXPECT_EQ(outcome.exitCode, 2);

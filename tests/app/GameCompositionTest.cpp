@@ -27,7 +27,14 @@
 #include "platform/Renderer.h"
 #include "platform/Scene.h"
 #include "platform/TaskPool.h"
+#include "platform/Keyboard.h"
 #include "platform/Touch.h"
+#include "progression/currency/CurrencyManager.h"
+#include "services/ReadJsonLines.h"
+#include "services/analytics/Analytic.h"
+#include "services/rate/RateUs.h"
+#include "ui/UIPause.h"
+#include "services/ads/PrivacyConsent.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIGraphic.h"
 #include "ui/toolkit/UIScreenFlow.h"
@@ -58,10 +65,10 @@ protected:
         prefs.SetInt("saved_level_raw", 1);
         prefs.SetInt("saved_level_num", 1);
         prefs.SetInt(GameplayController::ABSOLUTE_LEVEL_NUM_KEY, 2);
-        _engine->Scenes().Register(MainScene::NAME, [this](Platform::Scene& scene) {
-            MainScene::Build(scene);
-            _parts = GameComposition::Install(scene);
-        });
+        // Past the first start: the consent screen would cover the menu.
+        prefs.SetInt(Tessel::Advertisement::PrivacyConsent::PRIVACY_ACCEPTED_KEY, 1);
+        _engine->Scenes().Register(MainScene::NAME,
+                                   [this](Platform::Scene& scene) { _parts = GameComposition::Build(scene); });
         _engine->Scenes().LoadScene(MainScene::NAME);
         ASSERT_TRUE(RunUntil(5.0f, [this] {
             auto* levels = Resolve<LevelController>();
@@ -114,17 +121,35 @@ protected:
         Frame();
         Frame();
     }
-    glm::vec2 PlayButtonCenter() const {
-        const auto* graphic = _parts.playButton->GetGameObject().GetComponent<UIGraphic>();
-        return graphic->ScreenCenter();
+    static glm::vec2 CenterOf(const UIButton& button) {
+        return button.GetGameObject().GetComponent<UIGraphic>()->ScreenCenter();
+    }
+    glm::vec2 PlayButtonCenter() const { return CenterOf(*_parts.playButton); }
+    bool StartBattle() {
+        Tap(PlayButtonCenter());
+        auto* gameplay = Resolve<GameplayController>();
+        return RunUntil(6.0f, [&] { return gameplay->IsBattleRunning(); });
+    }
+    void PressBack() {
+        _engine->Service<Platform::Keyboard>().InjectPress(SDLK_ESCAPE);
+        Frame();
+    }
+    float Rating() { return Resolve<Tessel::Currency::CurrencyManager>()->GetCurrency("Rating")->Amount(); }
+    std::vector<nlohmann::json> Events(const std::string& name) {
+        Analytic::SendBufferForce();
+        std::vector<nlohmann::json> found;
+        for (const auto& record : ReadJsonLines(_prefsDir / "analytics.jsonl"))
+            if (record["name"] == name) found.push_back(record["parameters"]);
+        return found;
     }
 
     std::unique_ptr<Platform::LogCapture> _log;
     std::unique_ptr<Platform::Engine> _engine;
     GameComposition _parts;
 
-private:
     std::filesystem::path _prefsDir;
+
+private:
     std::optional<std::string> _oldPrefs;
 };
 
@@ -187,3 +212,61 @@ TEST_F(GameCompositionTest, ShippedScreenFlowLoadsWithoutFallback) {
 }
 
 }  // namespace
+
+TEST_F(GameCompositionTest, ThePauseControlAndTheBackKeyPauseTheBattleAndLeaveBreaksIt) {
+    UIPause& pause = *_parts.pause.pause;
+    PressBack();
+    EXPECT_FALSE(pause.IsPaused()) << "nothing to pause on the menu";
+    ASSERT_TRUE(StartBattle());
+    ASSERT_TRUE(_parts.pauseButton->GetGameObject().ActiveInHierarchy());
+
+    Tap(CenterOf(*_parts.pauseButton));
+    ASSERT_TRUE(pause.IsPaused());
+    EXPECT_TRUE(_parts.pause.view->IsVisible());
+    const double before = _engine->GetTime().GameTimePrecise();
+    Run(1.0f);
+    EXPECT_EQ(_engine->GetTime().GameTimePrecise(), before) << "game time stands still while paused";
+    EXPECT_FALSE(_parts.pauseButton->GetGameObject().ActiveSelf());
+    PressBack();
+    EXPECT_FALSE(pause.IsPaused());
+    EXPECT_FLOAT_EQ(_engine->GetTime().TimeScale(), 1.0f);
+    Run(0.5f);
+    EXPECT_GT(_engine->GetTime().GameTimePrecise(), before);
+
+    PressBack();
+    ASSERT_TRUE(pause.IsPaused());
+    Run(0.5f);  // the screen has shown
+    const float rating = Rating();
+    Tap(CenterOf(*_parts.pause.leaveButton));
+    EXPECT_FALSE(pause.IsPaused());
+    EXPECT_FLOAT_EQ(_engine->GetTime().TimeScale(), 1.0f);
+    EXPECT_EQ(_parts.flow->ActiveNode(), "Menu");
+    EXPECT_FALSE(Resolve<GameplayController>()->IsBattleRunning());
+    EXPECT_FLOAT_EQ(Rating(), rating - 5.0f);
+    const auto finishes = Events("level_finish");
+    ASSERT_EQ(finishes.size(), 1u);
+    EXPECT_EQ(finishes[0]["result"], "leave");
+
+    // The menu's play button waits a second for the interstitial the leave may bring.
+    EXPECT_TRUE(_parts.playButton->IsWaiting());
+    Run(0.9f);
+    EXPECT_TRUE(_parts.playButton->IsWaiting());
+    Run(0.3f);
+    EXPECT_FALSE(_parts.playButton->IsWaiting()) << "no interstitial is due on the second level";
+}
+
+TEST_F(GameCompositionTest, AWinClaimedOnceEnoughBattlesEndedOffersTheRatePrompt) {
+    auto* rate = Resolve<Tessel::Rate::RateUs>();
+    ASSERT_NE(rate, nullptr);
+    rate->HandleConstraint(Tessel::Rate::RateUs::GAME_ENDED, 2);  // the shipped prompt waits for three
+    ASSERT_TRUE(StartBattle());
+    Resolve<EventUIDispatcher>()->Raise("Win");
+    Run(1.0f);
+    ASSERT_TRUE(_parts.win.view->IsVisible());
+    EXPECT_FALSE(_parts.services.rate.view->IsVisible());
+    ASSERT_TRUE(_parts.win.noThanksButton->Click());
+    Run(0.5f);
+    EXPECT_EQ(_parts.flow->ActiveNode(), "Menu");
+    EXPECT_TRUE(rate->IsOpen());
+    EXPECT_TRUE(_parts.services.rate.view->IsVisible());
+}

@@ -23,6 +23,7 @@
 #include "platform/GameObject.h"
 #include "platform/JobSystem.h"
 #include "platform/ObjectPool.h"
+#include "platform/Scene.h"
 #include "platform/Preferences.h"
 #include "platform/TaskPool.h"
 #include "platform/Transform.h"
@@ -138,7 +139,16 @@ void BattleHarness::Boot() {
     _engine->Service<Platform::JobSystem>().SetWorkerCount(1);
     _engine->Service<Platform::TaskPool>().SetWorkerCount(0);
     _engine->GetContainer().Bind<IAnalytics>(_analytics);
-    MainScene::Register(_engine->Scenes());
+    if (_sceneExtras)
+        _engine->Scenes().Register(MainScene::NAME, [this](Platform::Scene& scene) {
+            {
+                Platform::BuildScope scope(scene.GetEngine());
+                _sceneExtras(scene);
+            }
+            MainScene::Build(scene);
+        });
+    else
+        MainScene::Register(_engine->Scenes());
     _engine->Scenes().LoadScene(MainScene::NAME);
     Record();
     ASSERT_TRUE(RunUntil([this] { return Levels().CurrentLevel() != nullptr; }, 5.0f)) << "no level became live";

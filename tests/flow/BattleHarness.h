@@ -30,6 +30,7 @@ class LevelSystem;
 
 namespace Platform {
 class Preferences;
+class Scene;
 }
 
 namespace BattleTest {
@@ -66,6 +67,9 @@ public:
 
     // Starts the engine, loads "MainScene" and runs until a level is live.
     void Boot();
+    // Services added to the main scene ahead of its own (as the game adds its
+    // advert facade and rate prompt), so the battle controller is injected with them.
+    void SetSceneExtras(std::function<void(Platform::Scene&)> extras) { _sceneExtras = std::move(extras); }
     // Ends the game as closing the app does (the store is written on the way out).
     void Shutdown();
 
@@ -109,6 +113,7 @@ private:
     std::unique_ptr<Platform::Engine> _engine;
     std::vector<std::string> _journal;
     std::vector<Platform::Subscription> _subscriptions;
+    std::function<void(Platform::Scene&)> _sceneExtras;
 };
 
 // Level content as the shipped files write it.

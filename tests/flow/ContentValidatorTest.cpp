@@ -115,6 +115,21 @@ TEST_F(ContentValidatorBrokenCopyTest, EachProblemIsReportedWithFileAndField) {
          "sprite: no file \"skins/sprites/missing.svg\""},
         {"malformed balance", [](ContentValidatorBrokenCopyTest& t) { std::ofstream(t.root / "balance/meta.json") << "[1,"; },
          "balance/meta.json: (file): malformed JSON"},
+        {"fill rate above one",
+         [](ContentValidatorBrokenCopyTest& t) {
+             t.Edit("services/ads.json", [](Json& j) { j["simulated_network"]["fill_rate"] = 1.5; });
+         },
+         "services/ads.json: simulated_network.fill_rate: must be a number from 0 to 1"},
+        {"rate constraint without an id",
+         [](ContentValidatorBrokenCopyTest& t) {
+             t.Edit("services/rate.json", [](Json& j) { j["constraints"][0].erase("id"); });
+         },
+         "services/rate.json: constraints[0].id: must be a text that is not empty"},
+        {"store page a browser could misread",
+         [](ContentValidatorBrokenCopyTest& t) {
+             t.Edit("services/store.json", [](Json& j) { j["android_store_url"] = "https://x.example/a b"; });
+         },
+         "services/store.json: android_store_url: must be an http, https or itms-apps address"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

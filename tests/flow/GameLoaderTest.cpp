@@ -143,6 +143,25 @@ TEST_F(GameLoaderTest, TheTutorialEntryPointsShowTheScreenAgainAndResetTheBar) {
     EXPECT_FLOAT_EQ(bar->Value(), 0.0f);
 }
 
+// In the game the analytics service comes with the main scene, after the loader
+// was made; the loading times still reach it. (Whether the first level counts as
+// built is process-wide state here, so only the scene's time is checked.)
+TEST(GameLoaderAnalytics, ReportsToTheServiceTheLoadedSceneBinds) {
+    RecordingAnalytics analytics;
+    Platform::Engine engine;
+    engine.Scenes().Register("MainScene", [&](Platform::Scene& scene) {
+        scene.GetEngine().GetContainer().Bind<IAnalytics>(analytics);
+    });
+    BootScene::Register(engine.Scenes());
+    engine.Scenes().LoadScene(BootScene::NAME);
+    engine.Run(5, 0.1f);
+    std::vector<std::string> keys;
+    for (const auto& [name, parameters] : analytics.sent)
+        if (name == "loading_time" && parameters.size() == 1) keys.push_back(parameters[0].first);
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.front(), "scene");
+}
+
 TEST(BootSceneTest, BuildsTheLoadingScreenAndStartsLoadingTheGame) {
     Platform::Engine engine;
     int builds = 0;

@@ -15,6 +15,9 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Preferences.h"
+#include "platform/Scene.h"
+#include "services/ads/Advertisement.h"
+#include "services/rate/RateUs.h"
 
 using namespace BattleTest;
 
@@ -327,4 +330,76 @@ TEST(EventUIDispatcher, CallsHandlersInOrderAndSkipsDestroyedOwners) {
     engine.Tick(FRAME);
     dispatcher.Raise("Win");
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "third", "loaded", "late"}));
+}
+
+TEST(GameplayControllerBattle, BreakDuringTheStartDelayCancelsTheStartAndIsReportedOnce) {
+    BattleHarness h(DuelLevels());
+    h.Boot();
+    h.Dispatcher().Raise("Started");
+    h.Run(0.25f);  // half of the start delay
+    ASSERT_TRUE(h.Controller().IsStartPending());
+    h.Dispatcher().Raise("Break");
+    h.Dispatcher().Raise("Break");  // a second leave of the same try changes nothing
+    ASSERT_TRUE(h.RunUntil([&] { return h.Count("LevelChanged") == 1; }, 5));
+    h.Run(1.0f);
+    EXPECT_EQ(h.Count("GamePreStarted"), 0);
+    EXPECT_EQ(h.Count("GameStarted"), 0);
+    EXPECT_FALSE(h.Controller().IsGameStarted());
+    EXPECT_FALSE(h.Controller().IsStartPending());
+    EXPECT_TRUE(h.Analytics().Named("level_start").empty());
+    const auto finishes = h.Analytics().Named("level_finish");
+    ASSERT_EQ(finishes.size(), 1u);
+    EXPECT_EQ(finishes[0].Value("result"), "leave");
+    EXPECT_EQ(finishes[0].Value("time"), "0");
+    EXPECT_EQ(finishes[0].Value("reward_soft"), "0");
+    EXPECT_EQ(finishes[0].Value("level_count"), "1") << "the try that was left";
+    EXPECT_FALSE(h.Controller().WasAnalyticSavedButNotSent());
+
+    // The next battle is the next try and starts normally.
+    ASSERT_TRUE(h.StartBattle());
+    EXPECT_EQ(h.Analytics().Named("level_start").back().Value("level_count"), "2");
+}
+
+// A launch whose advert facade has no usable adapter still starts: the battle the
+// app was closed in is reported, once.
+TEST(GameplayControllerBattle, WithoutAnAdvertAdapterTheInterruptedBattleIsStillReported) {
+    BattleHarness h(DuelLevels());
+    h.SetSceneExtras([](Platform::Scene& scene) {
+        auto& ads = scene.CreateGameObject("Advertisement").AddComponent<Tessel::Advertisement::Advertisement>();
+        scene.GetEngine().GetContainer().Bind(ads);
+    });
+    h.Boot();
+    ASSERT_TRUE(h.StartBattle());
+    h.Run(2.0f);
+    h.GetEngine().SetApplicationPaused(true);
+    h.Shutdown();
+
+    h.Boot();
+    h.Run(0.5f);
+    const auto finishes = h.Analytics().Named("level_finish");
+    ASSERT_EQ(finishes.size(), 1u);
+    EXPECT_EQ(finishes[0].Value("result"), "leave");
+    EXPECT_FALSE(Tessel::Extensions::PrefsExtensions::GetBool(h.Prefs(), "is_game_started_but_not_completed", true));
+}
+
+TEST(GameplayControllerBattle, EveryWinAndLossIsCountedForTheRatePrompt) {
+    BattleHarness h(DuelLevels());
+    Tessel::Rate::RateUs* rate = nullptr;
+    h.SetSceneExtras([&](Platform::Scene& scene) {
+        rate = &scene.CreateGameObject("RateUs").AddComponent<Tessel::Rate::RateUs>();
+        Tessel::Rate::RateSettings settings;
+        settings.constraints = {{Tessel::Rate::RateUs::GAME_ENDED, 2, true}};
+        rate->Configure(settings);
+        scene.GetEngine().GetContainer().Bind(*rate);
+    });
+    h.Boot();
+    for (const char* outcome : {"Win", "Lose", "Break"}) {
+        ASSERT_TRUE(h.StartBattle()) << outcome;
+        h.Dispatcher().Raise(outcome);
+        h.Run(0.25f);
+        h.Dispatcher().Raise("ToMenu");
+        h.Run(0.5f);
+    }
+    EXPECT_EQ(rate->ConstraintCount(Tessel::Rate::RateUs::GAME_ENDED), 2) << "a break does not count";
+    EXPECT_EQ(h.Prefs().GetInt("rate_game_ended"), 2);
 }

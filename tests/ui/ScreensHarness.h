@@ -2,10 +2,12 @@
 // The main scene run headless with the finish screens and the upgrade panel on a
 // canvas, driven by a screen flow as the game drives them: "Win" and "Lose" show
 // their screens, "ToMenu" goes back to the menu with the upgrade panel. Adverts
-// come from the empty adapter with the given debug settings; advert analytics go
-// to a file in the harness's folder.
+// come from the empty adapter with the given debug settings, or from the
+// mediation adapter over the simulated network with its settings; advert
+// analytics go to a file in the harness's folder.
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "progression/currency/CurrencyManager.h"
 #include "services/ads/Advertisement.h"
 #include "services/ads/EmptyAdAdapter.h"
+#include "services/ads/MediationRig.h"
 #include "services/analytics/AppAnalytics.h"
 #include "ui/UILoseLayout.h"
 #include "ui/UIUpgradePanelLayout.h"
@@ -56,6 +59,8 @@ public:
 
     explicit ScreensHarness(Tessel::Advertisement::EmptyAdAdapter::Settings ads = {})
         : battle(TwoStageLevels()), _adSettings(ads) {}
+    explicit ScreensHarness(Tessel::Advertisement::SimulatedNetworkSettings network)
+        : battle(TwoStageLevels()), _network(network) {}
 
     // Starts (or restarts) the game and puts the screens up on the menu.
     // A reward box given here is bound before the screens are injected.
@@ -65,15 +70,20 @@ public:
         Platform::BuildScope scope(engine);
         Platform::Container& container = engine.GetContainer();
 
-        Platform::GameObject& adsObject = engine.CreateGameObject("Advertisement");
-        adapter = &adsObject.AddComponent<Tessel::Advertisement::EmptyAdAdapter>();
-        adapter->Configure(_adSettings);
-        ads = &adsObject.AddComponent<Tessel::Advertisement::Advertisement>();
-        Tessel::Advertisement::AdvertisementSettings settings;
-        settings.enableEmptyAdapter = true;
-        ads->Configure(settings);
-        ads->AddAdapter(*adapter, Tessel::Advertisement::AdvType::Empty);
-        container.Bind(*ads);
+        if (_network) {
+            mediation = MediationRig::Add(engine, *_network, battle.PrefsDir());
+            ads = mediation.ads;
+        } else {
+            Platform::GameObject& adsObject = engine.CreateGameObject("Advertisement");
+            adapter = &adsObject.AddComponent<Tessel::Advertisement::EmptyAdAdapter>();
+            adapter->Configure(_adSettings);
+            ads = &adsObject.AddComponent<Tessel::Advertisement::Advertisement>();
+            Tessel::Advertisement::AdvertisementSettings settings;
+            settings.enableEmptyAdapter = true;
+            ads->Configure(settings);
+            ads->AddAdapter(*adapter, Tessel::Advertisement::AdvType::Empty);
+            container.Bind(*ads);
+        }
 
         appAnalytics = &engine.CreateGameObject("AppAnalytics").AddComponent<AppAnalytics>();
         appAnalytics->SetFile(AnalyticsFile());
@@ -162,6 +172,7 @@ public:
     BattleTest::BattleHarness battle;
     Tessel::Advertisement::EmptyAdAdapter* adapter = nullptr;
     Tessel::Advertisement::Advertisement* ads = nullptr;
+    MediationRig mediation;  // set when the simulated network serves the adverts
     AppAnalytics* appAnalytics = nullptr;
     Platform::GameObject* canvas = nullptr;
     UIView* menuView = nullptr;
@@ -172,6 +183,7 @@ public:
 
 private:
     Tessel::Advertisement::EmptyAdAdapter::Settings _adSettings;
+    std::optional<Tessel::Advertisement::SimulatedNetworkSettings> _network;
 };
 
 }  // namespace ScreensTest

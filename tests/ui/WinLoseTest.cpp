@@ -72,6 +72,8 @@ struct RewardedCase {
     const char* watchResult;  // the "video_ads_watch" result, or "" when none is sent
 };
 
+void PrintTo(const RewardedCase& c, std::ostream* os) { *os << c.name; }
+
 class WinRewardedTest : public WinScreenTest, public ::testing::WithParamInterface<RewardedCase> {};
 
 TEST_P(WinRewardedTest, TriplesOnlyAfterAWatchedAdvertAndPaysOnce) {
@@ -116,6 +118,52 @@ TEST_F(WinScreenTest, ButtonsWaitWhileTheAdvertRunsSoNoClaimSlipsIn) {
     EXPECT_FLOAT_EQ(h->Soft().Amount(), reward * 3.0f);
 }
 
+// A rewarded advert that fails to display ends with its completion alone; the
+// screen's buttons come back with it, on both screens.
+TEST(FinishScreensAdvert, ButtonsComeBackWhenAnAdvertEndsWithOnlyItsCompletion) {
+    for (const char* outcome : {"Win", "Lose"}) {
+        SCOPED_TRACE(outcome);
+        ScreensHarness h(Tessel::Advertisement::SimulatedNetworkSettings{.displayFailureRate = 1.0f});
+        h.Boot();
+        h.battle.Run(3.0f);  // the network has started and loaded its adverts
+        ASSERT_TRUE(h.ads->IsRewardedAvailable());
+        ASSERT_TRUE(h.FinishBattle(outcome));
+        const bool win = std::string(outcome) == "Win";
+        UIButton& advert = win ? *h.win.increaseButton : *h.lose.saveButton;
+        UIButton& leave = win ? *h.win.noThanksButton : *h.lose.continueButton;
+        ASSERT_TRUE(advert.Click());
+        EXPECT_FALSE(leave.IsClickable()) << "nothing else is pressed while the advert is asked for";
+        h.battle.Run(0.5f);
+        EXPECT_EQ(h.mediation.network->Showing(), nullptr);
+        EXPECT_TRUE(advert.IsClickable());
+        EXPECT_TRUE(leave.IsClickable());
+        ASSERT_TRUE(h.Leave(leave));
+    }
+}
+
+// The stage is counted before the win screen shows; killed there, the reward on
+// offer is paid at the next start, with the finish report the claim would have sent.
+TEST(WinLoseCurrency, AWinLeftUnclaimedIsPaidAtTheNextStart) {
+    ScreensHarness h;
+    h.Boot();
+    ASSERT_TRUE(h.FinishBattle("Win"));
+    const float reward = h.Meta().GetReward(1);
+    ASSERT_TRUE(h.win.increaseButton->Click());  // the advert is watched: the offer is tripled
+    h.battle.Run(0.5f);
+    h.battle.GetEngine().SetApplicationPaused(true);
+    h.Shutdown();  // killed in the background
+    EXPECT_TRUE(Rewards(h.battle).empty());
+
+    h.Boot();
+    EXPECT_FLOAT_EQ(h.Soft().Amount(), reward * 3.0f);
+    EXPECT_EQ(Rewards(h.battle), std::vector<std::string>{"60"});
+    h.battle.Run(1.0f);
+    EXPECT_EQ(Rewards(h.battle).size(), 1u) << "the interrupted report is not sent a second time";
+    h.Shutdown();
+    h.Boot();
+    EXPECT_FLOAT_EQ(h.Soft().Amount(), reward * 3.0f) << "paid once";
+}
+
 TEST_F(WinScreenTest, AFullRewardBoxOpensTheBoxInsteadOfTheMenu) {
     static FullFillbox box;
     h = std::make_unique<ScreensHarness>();
@@ -158,6 +206,8 @@ struct SaveCase {
     const char* name;
     Settings adapter;
 };
+
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 
 class LoseSaveTest : public LoseScreenTest, public ::testing::WithParamInterface<SaveCase> {};
 

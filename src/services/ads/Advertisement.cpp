@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/AppInfo.h"
 #include "platform/Audio.h"
 #include "platform/Container.h"
 #include "platform/Engine.h"
@@ -66,8 +67,10 @@ void Advertisement::Awake() {
                                             : AdvType::Applovin;
     auto it = _adsAdapters.find(chosen);
     if (it == _adsAdapters.end()) {
-        // Without an adapter every request is refused at once, so callers still go on.
+        // Without an adapter every request is refused at once, so callers still go
+        // on; the facade counts as started, or whoever waits for it would wait forever.
         Platform::Log::Error(ClassName(), fmt::format("No adapter {}; adverts are off", AdvTypeName(chosen)));
+        OnAdapterInitialized();
         return;
     }
     _currentAdapter = it->second;
@@ -96,8 +99,7 @@ void Advertisement::RestoreMusic() {
 
 void Advertisement::SendAdEvent(const char* eventName, const char* adType, const std::string& placement,
                                 const char* result) const {
-    // The stand-in services run on the device itself, so without a probe the network counts as reachable.
-    const bool connection = _reachability ? _reachability() : true;
+    const bool connection = _reachability ? _reachability() : GetEngine().Service<Platform::AppInfo>().IsNetworkReachable();
     Analytic::Send(eventName, Analytic::Pairs{{AnalyticsKeys::AD_TYPE, std::string(adType)},
                                               {AnalyticsKeys::PLACEMENT, placement},
                                               {AnalyticsKeys::RESULT, std::string(result)},

@@ -41,7 +41,8 @@ public:
     // Scene set-up, before the component wakes.
     void AddAdapter(AdAdapter& adapter, AdvType type) { _adapters.push_back({&adapter, type}); }
     void Configure(const AdvertisementSettings& settings);
-    // Whether the device can reach the network, reported with every advert event.
+    // Whether the device can reach the network, reported with every advert event
+    // (the app info's answer unless set).
     void SetReachability(std::function<bool()> reachability) { _reachability = std::move(reachability); }
 
     void TryShowInterstitial(Callback act, const std::string& placement, int levelNum);
@@ -54,6 +55,8 @@ public:
 
     bool IsInterstitialAvailable() const { return _currentAdapter && _currentAdapter->IsInterstitialAvailable(); }
     bool IsRewardedAvailable() const { return _currentAdapter && _currentAdapter->IsRewardedAvailable(); }
+    // True once the adapter reported itself started; at once when there is no
+    // usable adapter (adverts are off then, and every request is refused).
     bool IsInitialized() const { return _isInitialized; }
 
     AdAdapter* CurrentAdapter() const { return _currentAdapter; }

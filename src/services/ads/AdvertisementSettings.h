@@ -4,11 +4,13 @@
 // the field, and its default is kept.
 #include <array>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "services/ads/AdvType.h"
 #include "services/ads/EmptyAdAdapter.h"
+#include "services/ads/SimulatedMediationNetwork.h"
 
 namespace Tessel::Advertisement {
 
@@ -18,6 +20,7 @@ struct MediationSettings {
     std::string iosInterstitialAdUnitId, iosRewardedAdUnitId, iosBannerAdUnitId;
     std::array<float, 4> bannerBackgroundColor{1, 1, 1, 1};
     bool isAlwaysShowCustomConsentDialog = false;
+    bool isDebugEnabled = true;  // progress lines in the log, and the SDK's debugger at start
 };
 
 struct AdvertisementSettings {
@@ -31,8 +34,13 @@ struct AdvertisementSettings {
     AdvType forceSetupAdapter = AdvType::Empty;
     EmptyAdAdapter::Settings emptyAdapter;
     MediationSettings mediation;
+    SimulatedNetworkSettings simulatedNetwork;
 
-    // Reads what `json` holds over the defaults; `file` names the source in errors.
+    // Reads what `json` holds over the defaults; `file` names the source of the
+    // problems, which are appended to `problems`.
+    static AdvertisementSettings FromJson(const nlohmann::json& json, const std::string& file,
+                                          std::vector<std::string>& problems);
+    // As above, with the problems logged; `ok` tells whether there were none.
     static AdvertisementSettings FromJson(const nlohmann::json& json, const std::string& file, bool& ok);
 };
 

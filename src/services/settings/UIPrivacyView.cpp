@@ -26,6 +26,8 @@ void UIPrivacyView::Awake() {
     _view = GetComponent<UIView>();
     SetShown(_backButton, false);
     LoadAddresses();
+    // The view starts closed: it opens for consent or from the settings.
+    if (!_acceptCallback && _view) _view->Hide(false);
 }
 
 void UIPrivacyView::LoadAddresses() {

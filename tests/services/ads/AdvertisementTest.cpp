@@ -237,7 +237,8 @@ TEST_F(AdvertisementTest, WithoutTheChosenAdapterEveryRequestStillEnds) {
     LogCapture log;
     Build({}, false);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "[Advertisement] No adapter Empty"));
-    EXPECT_FALSE(advertisement->IsInitialized());
+    // Started with adverts off, so whoever waits for the facade goes on.
+    EXPECT_TRUE(advertisement->IsInitialized());
     EXPECT_FALSE(advertisement->IsRewardedAvailable());
     RunUntil(40);
     int acts = 0;
@@ -284,7 +285,7 @@ TEST(AdvertisementSettings, TheShippedFileReadsCleanAndABadFieldKeepsItsDefault)
     bool ok = false;
     AdvertisementSettings shipped = AdvertisementSettings::FromJson(json::parse(input), "services/ads.json", ok);
     EXPECT_TRUE(ok);
-    EXPECT_TRUE(shipped.enableEmptyAdapter);
+    EXPECT_FALSE(shipped.enableEmptyAdapter) << "the game ships with the mediation adapter";
 
     LogCapture log;
     AdvertisementSettings bad = AdvertisementSettings::FromJson(
