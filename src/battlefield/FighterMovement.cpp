@@ -181,13 +181,13 @@ void FighterMovementSystem::Regrid() {
 }
 
 void FighterMovementSystem::FollowDensity() {
-    if (_live == 0 || _grid.OccupiedCells() == 0) return;
-    const float perCell = static_cast<float>(_live) / static_cast<float>(_grid.OccupiedCells());
+    if (_live == 0 || _crowdPerCell <= 0.0f) return;
     // Halving the edge quarters a cell of an even crowd but only halves one of a
     // line of fighters, so the edge moves by halves until the crowd is in range.
     float step = 1.0f;
-    if (perCell > CELL_TARGET * CELL_SLACK && _cellPerReach > FINEST_CELL_PER_REACH) step = 0.5f;
-    if (perCell < CELL_TARGET / CELL_SLACK && _cellPerReach < COARSEST_CELL_PER_REACH) step = 2.0f;
+    if (_crowdPerCell > CELL_TARGET * CELL_SLACK && _cellPerReach > FINEST_CELL_PER_REACH) step = 0.5f;
+    if (_crowdPerCell < CELL_TARGET / CELL_SLACK && _cellPerReach < COARSEST_CELL_PER_REACH) step = 2.0f;
+    _crowdPerCell = 0.0f;
     if (step == 1.0f) return;
     _cellPerReach *= step;
     Regrid();
@@ -314,12 +314,15 @@ void FighterMovementSystem::ContactPass() {
     const std::size_t cells = _grid.CellIndexEnd();
     const std::size_t chunks = SlotChunks() <= 1 ? 1 : std::min(cells, SlotChunks());
     if (_chunkEnemies.size() < chunks) _chunkEnemies.resize(chunks);
+    _chunkCrowding.assign(chunks, 0.0);
     RunChunks(cells, chunks, [this](std::size_t chunk, std::size_t begin, std::size_t end) {
         std::vector<std::uint32_t>& enemies = _chunkEnemies[chunk];
         enemies.clear();
+        double crowding = 0.0;
         for (std::size_t c = begin; c < end; ++c) {
             const auto cell = static_cast<std::uint32_t>(c);
             const FighterGrid::Records records = _grid.CellRecords(cell);
+            crowding += static_cast<double>(records.count) * records.count;
             for (std::uint32_t i = 0; i < records.count; ++i) {
                 const std::uint32_t slot = records.Slot(i);
                 // The centre is the one in the cell (the same as the slot's position),
@@ -333,7 +336,11 @@ void FighterMovementSystem::ContactPass() {
                 if (found != NO_SLOT && _shapes[found].side != _shapes[slot].side) enemies.push_back(slot);
             }
         }
+        _chunkCrowding[chunk] = crowding;
     });
+    double crowding = 0.0;
+    for (double share : _chunkCrowding) crowding += share;
+    _crowdPerCell = static_cast<float>(crowding / static_cast<double>(_live));
     _enemyContacts.clear();
     for (std::size_t chunk = 0; chunk < chunks; ++chunk)
         _enemyContacts.insert(_enemyContacts.end(), _chunkEnemies[chunk].begin(), _chunkEnemies[chunk].end());

@@ -144,6 +144,10 @@ private:
     // fighters whose test found an enemy, gathered by chunk of grid cells.
     std::vector<std::uint32_t> _contacts;
     std::vector<std::vector<std::uint32_t>> _chunkEnemies;
+    // The crowd a fighter shares its cell with, on average over the fighters (the
+    // sum of the cells' squared counts over the fighters), from the last contact pass.
+    std::vector<double> _chunkCrowding;
+    float _crowdPerCell = 0.0f;
     std::vector<std::uint32_t> _enemyContacts;
     // Per frame, written by chunk of slots: chunk c owns entries from its first slot on.
     std::vector<std::uint32_t> _crossings, _arrivals;
