@@ -17,9 +17,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <glm/glm.hpp>
 #include <span>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 class FighterGrid {
 public:

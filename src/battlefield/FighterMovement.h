@@ -16,9 +16,10 @@
 // not in the physics service: the contact tests and the towers query it.
 #include <atomic>
 #include <cstdint>
+#include <vector>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <vector>
 
 #include "battlefield/FighterGrid.h"
 #include "battlefield/PlayerType.h"

@@ -5,9 +5,10 @@
 // sprite and skin setter the first time it comes to life; from then on each life
 // starts by wearing its side's skin.
 #include <cstddef>
-#include <glm/glm.hpp>
 #include <unordered_map>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "platform/Component.h"
 #include "platform/Event.h"

@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include "battlefield/FighterGrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "battlefield/FighterGrid.h"
+#include <gtest/gtest.h>
+
 #include "platform/Random.h"
 
 namespace {
