@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "battlefield/BuildingVisualState.h"
+#include "battlefield/DrawLayers.h"
+#include "flow/LevelScenery.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -61,5 +64,30 @@ void BM_SoftwareRasteriseBattleFrame(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(scene.renderer.Capture(error));
 }
 BENCHMARK(BM_SoftwareRasteriseBattleFrame)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// A stage's ground (the tiles LevelScenery lays over a 10 x 16 field, framed as
+// a battle is) rasterised in software: none (Arg 0), drawn every frame (Arg 1),
+// and kept as a static picture that only needs copying (Arg 2).
+void BM_SoftwareRasteriseGround(benchmark::State& state) {
+    Scene scene;
+    scene.camera->SetOrthographicSize(9.5f);
+    if (state.range(0) == 2) scene.renderer.SetStaticLayersBelow(DrawLayers::TOWER_RANGE);
+    GameObject& stage = scene.engine.CreateGameObject("Stage");
+    GameObject& ground = LevelScenery::Build(stage, {10.0f, 16.0f}, "level_19", 0, nullptr);
+    scene.renderer.BeginFrame();
+    for (const BattlefieldSprite* tile : ground.GetComponentsInChildren<BattlefieldSprite>())
+        if (state.range(0) != 0)
+            scene.renderer.DrawSprite(tile->Sprite(), glm::vec2(tile->GetTransform().Position()),
+                                      tile->Size(), ColorFromRgb(0x2A3447), 0, {DrawLayers::GROUND, 0});
+    scene.renderer.EndFrame();
+    std::string error;
+    for (auto _ : state) benchmark::DoNotOptimize(scene.renderer.Capture(error));
+}
+BENCHMARK(BM_SoftwareRasteriseGround)
+    ->ArgName("ground")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

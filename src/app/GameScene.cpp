@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "battlefield/BattleParticles.h"
 #include "battlefield/BuildingVisualState.h"
 #include "battlefield/DrawLayers.h"
 #include "battlefield/Fighter.h"
@@ -37,12 +38,17 @@ Platform::Camera& GameScene::Install(Platform::Scene& scene) {
     cameraObject.GetTransform().SetLocalPosition({0.0f, 0.0f, -10.0f});
     Platform::Camera& camera = cameraObject.AddComponent<Platform::Camera>();
     // The framing components find the camera through the renderer, so it is set first.
-    engine.Service<Platform::RendererService>().Get().SetCamera(&camera);
+    Platform::Renderer& renderer = engine.Service<Platform::RendererService>().Get();
+    renderer.SetCamera(&camera);
+    // The ground is all that lies below the tower ranges; it is drawn again only
+    // when the view or a level changes.
+    renderer.SetStaticLayersBelow(DrawLayers::TOWER_RANGE);
     Camera2DScaler& scaler = cameraObject.AddComponent<Camera2DScaler>();
     cameraObject.AddComponent<CameraController_v2>(DEFAULT_FRAMING).SetScaler(&scaler);
     GameScene& pass = scene.CreateGameObject("GameScene").AddComponent<GameScene>();
     pass.SetCamera(&camera);
     scene.CreateGameObject("FighterView").AddComponent<FighterView>();
+    scene.CreateGameObject("BattleParticles").AddComponent<BattleParticles>();
     // The hand helps only on the very first level.
     scene.CreateGameObject("SimpleTutorial").AddComponent<SimpleTutorial>().SetShowUpToLevel(1);
     return camera;
@@ -70,7 +76,14 @@ void GameScene::OnDestroy() {
 
 void GameScene::Draw(Platform::Renderer& renderer) const {
     if (!_levels) return;
-    if (LevelInfo* level = _levels->CurrentLevel()) DrawObject(level->GetGameObject(), renderer);
+    LevelInfo* level = _levels->CurrentLevel();
+    if (!level) return;
+    // The backdrop between the ground's tiles is a darker shade of the level's
+    // colour: the whole view takes the tint at the price of the clear it pays anyway.
+    glm::vec4 backdrop = glm::mix(level->Enviroment().CurrentColor(), glm::vec4(0.0f), BACKDROP_DARKENING);
+    backdrop.a = 1.0f;
+    renderer.SetClearColor(backdrop);
+    DrawObject(level->GetGameObject(), renderer);
 }
 
 void GameScene::DrawObject(const Platform::GameObject& object, Platform::Renderer& renderer) const {

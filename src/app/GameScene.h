@@ -25,6 +25,8 @@ public:
     // Population numbers, in units of the building's scale.
     static constexpr float LABEL_HEIGHT = 0.6f;
     static constexpr float SHOT_WIDTH = 0.04f;
+    // How far the backdrop leans from the level's environment colour to black.
+    static constexpr float BACKDROP_DARKENING = 0.4f;
 
     GameScene() { SetTicks(false, false); }
 

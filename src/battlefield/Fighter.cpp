@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "battlefield/Building.h"
+#include "battlefield/FighterDeathEffect.h"
 #include "battlefield/FighterMovement.h"
 #include "platform/Audio.h"
 #include "platform/Engine.h"
@@ -66,6 +67,29 @@ glm::vec3 Fighter::Position() const {
     return _movement ? _movement->PositionOf(_slot) : GetTransform().Position();
 }
 
+namespace {
+// atan2 in degrees to within a quarter of a degree, several times cheaper than
+// std::atan2: every live fighter is turned by it in every drawn frame.
+float Atan2Degrees(float y, float x) {
+    const float ax = std::abs(x);
+    const float ay = std::abs(y);
+    const float big = std::max(ax, ay);
+    if (big == 0.0f) return 0.0f;
+    const float ratio = std::min(ax, ay) / big;
+    // atan(r) ~ r (pi/4 + 0.2733 (1 - r)) radians for r in [0, 1].
+    float degrees = ratio * (45.0f + 15.66f * (1.0f - ratio));
+    if (ay > ax) degrees = 90.0f - degrees;
+    if (x < 0.0f) degrees = 180.0f - degrees;
+    return y < 0.0f ? -degrees : degrees;
+}
+}  // namespace
+
+float Fighter::FacingDegrees() const {
+    // Fighters only ever turn about z, so the half angle is atan2(z, w).
+    const glm::quat rotation = _movement ? _movement->RotationOf(_slot) : GetTransform().Rotation();
+    return 2.0f * Atan2Degrees(rotation.z, rotation.w);
+}
+
 glm::vec3 Fighter::GetWaypoint() const { return _pathHead < _path.size() ? _path[_pathHead] : Position(); }
 
 float Fighter::ContactRadius() const { return _settings.radius; }
@@ -110,6 +134,8 @@ void Fighter::Die(bool withoutEffect, bool isSoundDisabled) {
         Platform::GameObject& effect =
             pool.Spawn(_settings.deathEffectKey, Position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), nullptr);
         effect.GetTransform().SetLocalScale(GetTransform().LocalScale());
+        // The shipped effect plays at once; other templates simply stand where it fell.
+        if (auto* played = effect.GetComponent<FighterDeathEffect>()) played->Play(*this);
     }
 
     _path.clear();

@@ -80,6 +80,9 @@ public:
     glm::vec3 WaypointAt(std::size_t index) const { return _path.at(_pathHead + index); }
     // World position, read from the movement pass while it tracks the fighter.
     glm::vec3 Position() const;
+    // World heading in degrees about z (0 faces +x, within a quarter of a degree):
+    // the way it turns and walks, for drawing.
+    float FacingDegrees() const;
 
 protected:
     void OnDisable() override;

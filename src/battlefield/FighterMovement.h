@@ -77,6 +77,7 @@ public:
 
     // Tracked state of a fighter, for the fighter itself.
     glm::vec3 PositionOf(std::uint32_t slot) const { return _positions[slot]; }
+    glm::quat RotationOf(std::uint32_t slot) const { return _rotations[slot]; }
     void SetDestination(std::uint32_t slot, glm::vec3 destination) { _destinations[slot] = destination; }
 
 protected:

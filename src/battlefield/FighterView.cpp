@@ -92,8 +92,8 @@ void FighterView::Draw(Platform::Renderer& renderer) {
         if (batchSprite && *batchSprite != sprite->Sprite()) flush();
         batchSprite = &sprite->Sprite();
         const glm::vec3 scale = fighter->GetTransform().LossyScale();
-        _batch.push_back(
-            {glm::vec2(fighter->Position()), sprite->Size() * glm::vec2(scale), sprite->Color(), 0.0f});
+        _batch.push_back({glm::vec2(fighter->Position()), sprite->Size() * glm::vec2(scale), sprite->Color(),
+                          fighter->FacingDegrees() - ART_HEADING_DEGREES});
     }
     flush();
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Draws every live fighter in one pass of the engine's Render phase, as batches of
 // one sprite each. Fighters are pooled and far too many to walk the object tree
-// for, so the view keeps its own list from FighterCreated / FighterDied. A pooled fighter object is given its
-// sprite and skin setter the first time it comes to life; from then on each life
-// starts by wearing its side's skin.
+// for, so the view keeps its own list from FighterCreated / FighterDied. A pooled
+// fighter object is given its sprite and skin setter the first time it comes to
+// life; from then on each life starts by wearing its side's skin. Each fighter is
+// drawn turned the way it heads, read from the movement pass's rotations.
 #include <cstddef>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +25,8 @@ public:
     static constexpr const char* DEFAULT_SPRITE = "fighter";
     // Drawn diameter over the contact diameter: a little larger reads better.
     static constexpr float SIZE_OVER_CONTACT = 1.6f;
+    // Fighter art points up (+y); a fighter heading 90 degrees is drawn unturned.
+    static constexpr float ART_HEADING_DEGREES = 90.0f;
 
     FighterView() { SetTicks(false, false); }
 

@@ -23,6 +23,7 @@ void GrowthInformer::Awake() {
     if (_parts.plusObject) {
         _plusSprite = _parts.plusObject->GetComponent<BattlefieldSprite>();
         _plusStartPosition = _parts.plusObject->GetTransform().LocalPosition();
+        if (_plusSprite) _plusStartAlpha = _plusSprite->Alpha();
     }
     _population = GetComponentInParent<Population>();
     _building = GetComponentInParent<Building>();
@@ -54,6 +55,8 @@ void GrowthInformer::StopEffect() {
     _isGrowingEffectOn = false;
     _effect.Kill();
     if (_parts.plusObject) _parts.plusObject->GetTransform().SetLocalPosition(_plusStartPosition);
+    // A fade stopped half way would otherwise be the start of the next one.
+    if (_plusSprite) _plusSprite->SetAlpha(_plusStartAlpha);
     SetActive(_parts.plusObject, false);
     SetActive(_parts.pauseObject, true);
 }

@@ -47,6 +47,7 @@ private:
     Population* _population = nullptr;
     Building* _building = nullptr;
     glm::vec3 _plusStartPosition{0.0f};
+    float _plusStartAlpha = 1.0f;
     bool _isGrowingEffectOn = true;
     int _currentLevel = -1;
     Platform::TweenHandle _effect;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 
+#include "battlefield/DeathEffectSettings.h"
 #include "bots/PresetCatalogue.h"
 #include "flow/LevelContent.h"
 #include "flow/LevelList.h"
@@ -71,6 +72,7 @@ std::vector<std::string> ContentValidator::Validate() const {
     ValidateProgression(problems);
     ValidateBots(problems);
     ValidateServices(problems);
+    ValidateEffects(problems);
     return problems;
 }
 
@@ -149,6 +151,21 @@ void ContentValidator::ValidateBots(std::vector<std::string>& problems) const {
     if (!ladder) problems.push_back(fmt::format("{}: (file): needed beside {}", ladderFile, presetsFile));
     if (presets && ladder)
         Tessel::Bot::PresetCatalogue::FromJson(*presets, presetsFile, *ladder, ladderFile, problems);
+}
+
+void ContentValidator::ValidateEffects(std::vector<std::string>& problems) const {
+    const std::string reference(DeathEffectSettings::REFERENCE);
+    std::optional<Json> effect = ReadJson(_root, reference, problems);
+    if (!effect) return;
+    const DeathEffectSettings settings = DeathEffectSettings::FromJson(*effect, reference, problems);
+    if (settings.sprite.empty()) return;
+    std::error_code code;
+    const fs::path art = _root / "art" / settings.sprite;
+    if (!fs::is_regular_file(art.string() + ".svg", code) &&
+        !fs::is_regular_file(art.string() + ".png", code))
+        Platform::ContentReader(reference, problems)
+            .Problem("sprite",
+                     fmt::format("no art \"{}\" (art/{}.svg or .png)", settings.sprite, settings.sprite));
 }
 
 void ContentValidator::ValidateServices(std::vector<std::string>& problems) const {

@@ -2,8 +2,8 @@
 // Checks every authored content file under a content root and the references
 // between them: the level list and each level it names (and any other level file
 // in levels/), the skin catalogue and its sprites, the balance curves, the
-// currencies and economy amounts, the bot presets and ladder, and the service
-// settings. Each problem reads "<file>: <field>: <problem>".
+// currencies and economy amounts, the bot presets and ladder, the service
+// settings and the death effect. Each problem reads "<file>: <field>: <problem>".
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,6 +21,7 @@ private:
     void ValidateProgression(std::vector<std::string>& problems) const;
     void ValidateBots(std::vector<std::string>& problems) const;
     void ValidateServices(std::vector<std::string>& problems) const;
+    void ValidateEffects(std::vector<std::string>& problems) const;
 
     std::filesystem::path _root;
 };

@@ -6,6 +6,7 @@
 
 #include "battlefield/Building.h"
 #include "battlefield/BuildingArt.h"
+#include "battlefield/BuildingPackScaleSetter.h"
 #include "battlefield/BuildingVisualState.h"
 #include "battlefield/Fighter.h"
 #include "battlefield/PathHolder.h"
@@ -14,6 +15,7 @@
 #include "battlefield/Tower.h"
 #include "flow/BuildingBalance.h"
 #include "flow/LevelInfo.h"
+#include "flow/LevelScenery.h"
 #include "flow/SpawnPoint.h"
 #include "flow/Stage.h"
 #include "platform/Engine.h"
@@ -22,7 +24,7 @@
 
 namespace {
 
-void AddTower(Platform::GameObject& object, const BuildingRecord& record) {
+void AddTower(Platform::GameObject& object, const BuildingRecord& record, float scale) {
     Tower::Parts parts;
     Platform::GameObject& gun = object.CreateChild("Gun");
     parts.gunHolder = &gun.GetTransform();
@@ -34,17 +36,18 @@ void AddTower(Platform::GameObject& object, const BuildingRecord& record) {
     object.CreateChild("Shot").AddComponent<BattlefieldLine>();
     Tower& tower = object.AddComponent<Tower>(parts, 1u << FighterSettings{}.layer);
     // The radius is in world units; the range sprite is a child and must not inherit the building's size.
-    tower.SetRadius(record.radius / record.scale);
+    tower.SetRadius(record.radius / scale);
     tower.SetFireRate(record.fireRate);
 }
 
-Building& AddBuilding(Platform::GameObject& object, const BuildingRecord& record) {
+Building& AddBuilding(Platform::GameObject& object, const BuildingRecord& record, float scale) {
     object.SetLayer(LevelBuilder::BUILDING_LAYER);
     object.GetTransform().SetLocalPosition(glm::vec3(record.position, 0.0f));
-    object.GetTransform().SetLocalScale(glm::vec3(record.scale));
+    object.GetTransform().SetLocalScale(glm::vec3(scale));
     auto& selection = object.CreateChild("Selection").AddComponent<BattlefieldSprite>();
     auto& aim = object.CreateChild("Aim").AddComponent<BattlefieldSprite>();
-    auto& count = object.CreateChild("Count").AddComponent<BattlefieldLabel>();
+    // The count shows and hides with the building's drawn parts.
+    auto& count = BuildingArt::VisualOf(object).CreateChild("Count").AddComponent<BattlefieldLabel>();
     object.AddComponent<Platform::CircleCollider2D>(LevelBuilder::BUILDING_HIT_RADIUS);
     object.AddComponent<Population>(&count);
     object.AddComponent<Spawner>();
@@ -54,16 +57,18 @@ Building& AddBuilding(Platform::GameObject& object, const BuildingRecord& record
     Building& building = object.AddComponent<Building>(PlayerType::Neutral);
     building.SetHighlights(&selection, &aim);
     building.SetServices(&balance, nullptr);
-    if (record.kind == BuildingKind::Tower) AddTower(object, record);
+    if (record.kind == BuildingKind::Tower) AddTower(object, record, scale);
     BuildingArt::Dress(object, record.kind == BuildingKind::Tower, record.level);
     return building;
 }
 
-void BuildStage(Platform::GameObject& holder, const StageRecord& record, int index) {
+void BuildStage(Platform::GameObject& holder, const LevelRecord& level, LevelInfo& info, int index) {
+    const StageRecord& record = level.stages[static_cast<size_t>(index)];
     Platform::GameObject& object = holder.CreateChild(fmt::format("Stage_{}", index + 1));
     object.GetTransform().SetLocalPosition(glm::vec3(record.origin, 0.0f));
     Stage& stage = object.AddComponent<Stage>();
     stage.SetCameraSettings(record.camera);
+    LevelScenery::Build(object, level.field, level.id, index, &info.Enviroment());
 
     std::unordered_map<std::string, const SpawnRecord*> spawnOf;
     for (const SpawnRecord& spawn : record.spawns) spawnOf[spawn.building] = &spawn;
@@ -77,9 +82,12 @@ void BuildStage(Platform::GameObject& holder, const StageRecord& record, int ind
     for (const BuildingRecord& building : record.buildings) {
         auto wrapper = spawnObjects.find(building.id);
         Platform::GameObject& parent = wrapper != spawnObjects.end() ? *wrapper->second : object;
-        Building& made = AddBuilding(parent.CreateChild(LevelBuilder::BuildingObjectName(building.id)), building);
+        Building& made = AddBuilding(parent.CreateChild(LevelBuilder::BuildingObjectName(building.id)),
+                                     building, record.buildingScale.value_or(building.scale));
         if (building.id == record.tutorialBuilding) stage.SetOverrideTutorialBuilding(&made);
     }
+    // Before the buildings wake, so each takes the pack's size as its own.
+    if (record.buildingScale) object.AddComponent<BuildingPackScaleSetter>(*record.buildingScale).SetScale();
 }
 
 }  // namespace
@@ -89,7 +97,8 @@ LevelInfo& LevelBuilder::Build(Platform::Engine& engine, const LevelRecord& leve
     Platform::GameObject& root = engine.CreateGameObject(level.id, parent);
     LevelInfo& info = root.AddComponent<LevelInfo>(level.id);
     info.SetCameraSettings(level.camera);
+    info.Enviroment().SetColor(level.environmentColor);
     Platform::GameObject& holder = root.CreateChild(LevelInfo::LEVEL_HOLDER_NAME);
-    for (size_t i = 0; i < level.stages.size(); ++i) BuildStage(holder, level.stages[i], static_cast<int>(i));
+    for (size_t i = 0; i < level.stages.size(); ++i) BuildStage(holder, level, info, static_cast<int>(i));
     return info;
 }

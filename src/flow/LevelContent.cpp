@@ -7,10 +7,13 @@
 #include <set>
 
 #include "platform/ContentReader.h"
+#include "skins/SkinCatalogueAsset.h"
 
 namespace {
 
 using Json = nlohmann::json;
+
+constexpr float MIN_SCALE = 0.25f;
 
 class Reader {
 public:
@@ -119,7 +122,7 @@ public:
             }
             out.level = *level;
         }
-        out.scale = AtLeast(record, "scale", field + ".scale", out.scale, 0.25f);
+        out.scale = AtLeast(record, "scale", field + ".scale", out.scale, MIN_SCALE);
         out.startPopulation = Count(record, "startPopulation", field + ".startPopulation", 0);
         out.cap = Count(record, "cap", field + ".cap", 1);
         out.radius = AtLeast(record, "radius", field + ".radius", out.radius, 0.1f);
@@ -185,6 +188,8 @@ public:
         CameraSettings framing = level.camera;
         framing.Position = glm::vec3(out.origin, -10.0f);
         out.camera = Camera(stage, field + ".camera", framing);
+        if (stage.contains("buildingScale"))
+            out.buildingScale = AtLeast(stage, "buildingScale", field + ".buildingScale", 1.0f, MIN_SCALE);
         if (!stage.contains("buildings") || !stage["buildings"].is_array() || stage["buildings"].empty()) {
             Error(field + ".buildings", "missing or empty");
             return;
@@ -199,6 +204,8 @@ public:
             }
             BuildingRecord building;
             ReadBuilding(buildings[i], at, level.field * 0.5f, building);
+            if (out.buildingScale && buildings[i].contains("scale"))
+                Warning(at + ".scale", "the stage's buildingScale sizes every building; ignored");
             if (!building.id.empty() && !ids.insert(building.id).second)
                 Error(at + ".id", fmt::format("duplicate id \"{}\"", building.id));
             out.buildings.push_back(std::move(building));
@@ -211,7 +218,36 @@ public:
         }
     }
 
+    void Environment(const Json& root, glm::vec4& color) {
+        if (!root.contains("environment")) return;
+        const std::string fallback = fmt::format("using the default {}", ColorText(color));
+        const Json& environment = root["environment"];
+        if (!environment.is_object()) {
+            Warning("environment", fmt::format("is not an object; {}", fallback));
+            return;
+        }
+        if (!environment.contains("color")) {
+            Warning("environment.color", fmt::format("missing; {}", fallback));
+            return;
+        }
+        const Json& value = environment["color"];
+        glm::vec4 parsed;
+        if (!value.is_string() || !SkinCatalogueAsset::ParseColor(value.get<std::string>(), parsed)) {
+            Warning("environment.color", fmt::format("{} is not a colour (\"#RRGGBB\" or \"#RRGGBBAA\"); {}",
+                                                     value.dump(), fallback));
+            return;
+        }
+        color = parsed;
+    }
+
 private:
+    static std::string ColorText(glm::vec4 color) {
+        const auto channel = [](float value) {
+            return static_cast<int>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255));
+        };
+        return fmt::format("#{:02X}{:02X}{:02X}", channel(color.r), channel(color.g), channel(color.b));
+    }
+
     Platform::ContentReader _errors;
     Platform::ContentReader _warnings;
 };
@@ -241,6 +277,7 @@ LevelParseResult ParseLevelContent(const nlohmann::json& root, const std::string
         }
     }
     level.camera = reader.Camera(root, "camera", level.camera);
+    reader.Environment(root, level.environmentColor);
     if (!root.contains("stages") || !root["stages"].is_array() || root["stages"].empty()) {
         reader.Error("stages", "missing or empty");
         return result;

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "control/CameraSettings.h"
+#include "flow/EnviromentConfig.h"
 #include "flow/SpawnPoint.h"
 
 enum class BuildingKind { Spawner = 0, Tower = 1 };
@@ -39,12 +40,15 @@ struct StageRecord {
     std::vector<BuildingRecord> buildings;
     std::vector<SpawnRecord> spawns;
     std::string tutorialBuilding;  // empty: the tutorial's default
+    // One size for every building of the stage (their own scales are then ignored).
+    std::optional<float> buildingScale;
 };
 
 struct LevelRecord {
     std::string id;
     glm::vec2 field{10.0f, 16.0f};  // width and height of every stage's area, centred on its origin
     CameraSettings camera;
+    glm::vec4 environmentColor = EnviromentConfig::DEFAULT_COLOR;  // tint of the ground
     std::vector<StageRecord> stages;
 };
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "battlefield/BuildingVisual.h"
 #include "battlefield/FighterGroupsSystem.h"
 #include "battlefield/FighterMovement.h"
 #include "battlefield/ForcesBalance.h"
@@ -140,11 +141,18 @@ bool LevelController::CreateLevel(const Object& levelObject, const std::string& 
     _currentLevel.Reset(&level);
     if (_skinManager) _skinManager->SelectSkins();
     level.Init(CurrentStageNum());
+    PopInCurrentStage(level);
     if (_fillbox) _fillbox->OverrideFillTimesTarget(static_cast<int>(level.Stages().size()));
     if (_forcesBalance) _forcesBalance->OnLevelChanged(level.Buildings());
     _levelChanged.Raise(level);
     _isFirstLoaded = true;
     return true;
+}
+
+void LevelController::PopInCurrentStage(LevelInfo& level) {
+    // The stage about to be played pops into view; the others stand as they are.
+    if (Stage* stage = level.CurrentStage())
+        for (BuildingVisual* visual : stage->GetComponentsInChildren<BuildingVisual>()) visual->PopIn();
 }
 
 void LevelController::SkipBrokenLevel() {

@@ -83,6 +83,7 @@ private:
     void OnRequestDone(const std::string& reference);
     void FinishLoading(const std::string& reference);
     void SkipBrokenLevel();
+    static void PopInCurrentStage(LevelInfo& level);
     int CurrentStageNum() const;
 
     static bool _isFirstLoaded;

@@ -7,6 +7,7 @@
 
 #include "battlefield/PlayerType.h"
 #include "control/CameraSettings.h"
+#include "flow/EnviromentConfig.h"
 #include "platform/Component.h"
 
 class Building;
@@ -30,6 +31,9 @@ public:
     const CameraSettings& CurrentCameraSettings() const { return _cameraSettings; }
     void SetCameraSettings(const CameraSettings& settings) { _cameraSettings = settings; }
     Platform::Transform* LevelHolder() const { return _levelHolder; }
+    // The colour of this level's scenery.
+    EnviromentConfig& Enviroment() { return _enviroment; }
+    const EnviromentConfig& Enviroment() const { return _enviroment; }
     // The buildings of the current stage (none before Init).
     std::vector<Building*> Buildings() const;
     // The spawn point recorded for `side` by SelectSpawns, or null.
@@ -53,6 +57,7 @@ private:
     std::string _name;
     std::vector<Stage*> _stages;
     CameraSettings _cameraSettings;
+    EnviromentConfig _enviroment;
     Platform::Transform* _levelHolder = nullptr;
     Stage* _currentStage = nullptr;
     std::array<SpawnPoint*, PLAYER_TYPE_COUNT> _spawnsByPlayer{};

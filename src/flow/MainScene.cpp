@@ -4,7 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "battlefield/DeathEffectSettings.h"
 #include "battlefield/Fighter.h"
+#include "battlefield/FighterDeathEffect.h"
 #include "battlefield/FighterMovement.h"
 #include "battlefield/ForcesBalance.h"
 #include "flow/EventUIDispatcher.h"
@@ -12,10 +14,12 @@
 #include "flow/GameplayController.h"
 #include "flow/LevelController.h"
 #include "flow/LevelSystem.h"
+#include "platform/AssetCatalogue.h"
 #include "platform/Component.h"
 #include "platform/Container.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Log.h"
 #include "platform/ObjectPool.h"
 #include "platform/Preferences.h"
 #include "platform/Scene.h"
@@ -87,6 +91,26 @@ private:
     MainSceneBindings& _bindings;
 };
 
+// The fighter template and the effect its fallen leave, unless a caller (a test,
+// a benchmark) registered its own fighters first.
+void RegisterFighterPools(Platform::Engine& engine) {
+    auto& pool = engine.Service<Platform::ObjectPool>();
+    if (pool.IsRegistered(Fighter::DEFAULT_POOL_KEY)) return;
+    DeathEffectSettings effect;
+    std::string error;
+    if (auto json = engine.Service<Platform::AssetCatalogue>().Load(DeathEffectSettings::REFERENCE, error)) {
+        std::vector<std::string> problems;
+        effect = DeathEffectSettings::FromJson(*json, DeathEffectSettings::REFERENCE, problems);
+        for (const std::string& problem : problems) Platform::Log::Warning("MainScene", problem);
+    } else {
+        Platform::Log::Warning("MainScene", error + "; the built-in death effect is used");
+    }
+    FighterDeathEffect::RegisterPool(pool, FighterDeathEffect::POOL_KEY, effect);
+    FighterSettings fighter;
+    fighter.deathEffectKey = FighterDeathEffect::POOL_KEY;
+    Fighter::RegisterPool(pool, Fighter::DEFAULT_POOL_KEY, fighter);
+}
+
 }  // namespace
 
 void MainScene::Build(Platform::Scene& scene) {
@@ -96,8 +120,7 @@ void MainScene::Build(Platform::Scene& scene) {
 
     builder.BindIfMissing(engine.Service<Platform::Preferences>());
     builder.BindIfMissing<IAnalytics>(engine.Service<NullAnalytics>());
-    auto& pool = engine.Service<Platform::ObjectPool>();
-    if (!pool.IsRegistered(Fighter::DEFAULT_POOL_KEY)) Fighter::RegisterPool(pool, Fighter::DEFAULT_POOL_KEY, {});
+    RegisterFighterPools(engine);
 
     // Creation order is wake order: the store-backed services first, the level
     // machinery last, so the first level is built with everything in place.

@@ -54,6 +54,7 @@ SurfacePtr HeadlessRenderer::Capture(std::string& error) {
     if (!EnsureTarget(error)) return nullptr;
     _rasteriser->SetCamera(GetCamera());
     _rasteriser->SetClearColor(ClearColor());
+    _rasteriser->SetStaticLayersBelow(StaticLayersBelow());
     _rasteriser->Rasterise(DrawList(), SpriteInstances());
     SDL_RenderPresent(_software);
     SurfacePtr copy(SDL_DuplicateSurface(_target.get()));

@@ -7,6 +7,7 @@
 // World-space calls take world units and go through the camera; screen-space
 // calls (the UI pass, drawn after the world) take pixels, origin top-left, y down.
 // Angles are degrees counter-clockwise about z. Colours are RGBA 0..1.
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -79,6 +80,11 @@ public:
     Camera* GetCamera() const { return _camera; }
     void SetClearColor(glm::vec4 color) { _clearColor = color; }
     glm::vec4 ClearColor() const { return _clearColor; }
+    // World calls on layers below `layer` (a level's ground) seldom change: a
+    // backend may keep them as one picture over the clear colour and draw them
+    // again only when they or the view change. INT_MIN, the default, keeps none.
+    void SetStaticLayersBelow(int layer) { _staticLayersBelow = layer; }
+    int StaticLayersBelow() const { return _staticLayersBelow; }
     // Drawable size in pixels; the camera's aspect follows it at EndFrame.
     glm::ivec2 ViewportSize() const { return _viewportSize; }
     void SetViewportSize(glm::ivec2 pixels);
@@ -134,6 +140,7 @@ private:
     std::vector<SpriteInstance> _spriteInstances;
     Camera* _camera = nullptr;
     glm::vec4 _clearColor{0.12f, 0.13f, 0.16f, 1.0f};
+    int _staticLayersBelow = INT_MIN;
     glm::ivec2 _viewportSize{540, 960};
     std::uint32_t _sequence = 0;
     bool _warnedNoCamera = false;

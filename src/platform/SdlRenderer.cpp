@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/AssetCatalogue.h"
 #include "platform/Camera.h"
@@ -73,11 +74,18 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path artRoot)
     }
     int width = 0, height = 0;
     if (_renderer && SDL_GetRendererOutputSize(_renderer, &width, &height) == 0) SetViewportSize({width, height});
+    // Only the software rasteriser keeps the static layers as a picture: it blends
+    // every pixel of every sprite itself, while a graphics card draws them faster
+    // than it switches to a texture target and back.
+    SDL_RendererInfo info;
+    _keepsStaticLayers =
+        _renderer && SDL_GetRendererInfo(_renderer, &info) == 0 && std::string_view(info.name) == "software";
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : SdlRenderer(renderer, AssetCatalogue::ContentRoot() / "art") {}
 
 SdlRenderer::~SdlRenderer() {
+    if (_static) SDL_DestroyTexture(_static);
     for (auto& [key, text] : _texts) SDL_DestroyTexture(text.texture);
     _texts.clear();
     _textures.Clear();
@@ -116,23 +124,133 @@ void SdlRenderer::Rasterise(const std::vector<DrawCommand>& commands,
     SDL_SetRenderDrawColor(_renderer, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(_renderer);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
-    for (const DrawCommand& command : commands) {
-        if (command.order.space == DrawSpace::World && !GetCamera()) continue;
-        switch (command.kind) {
-            case DrawKind::Sprite: DrawSpriteCommand(command); break;
-            case DrawKind::Sprites:
-                DrawSpritesCommand(command, sprites.subspan(command.firstSprite, command.spriteCount));
-                break;
-            case DrawKind::Line:
-            case DrawKind::Curve: DrawLineCommand(command); break;
-            case DrawKind::Circle: DrawCircleCommand(command); break;
-            case DrawKind::Ring: DrawArcCommand(command, 0.0f, 360.0f); break;
-            case DrawKind::Arc: DrawArcCommand(command, command.startAngle, command.sweep); break;
-            case DrawKind::Rect: DrawRectCommand(command); break;
-            case DrawKind::Text: DrawTextCommand(command); break;
-        }
-    }
+    _frameSprites = sprites;
+    for (size_t i = DrawStaticLayers(commands); i < commands.size(); ++i) Draw(commands[i]);
     EvictUnusedText();
+}
+
+void SdlRenderer::Draw(const DrawCommand& command) {
+    if (command.order.space == DrawSpace::World && !GetCamera()) return;
+    switch (command.kind) {
+        case DrawKind::Sprite:
+            DrawSpriteCommand(command);
+            break;
+        case DrawKind::Sprites:
+            DrawSpritesCommand(command, _frameSprites.subspan(command.firstSprite, command.spriteCount));
+            break;
+        case DrawKind::Line:
+        case DrawKind::Curve:
+            DrawLineCommand(command);
+            break;
+        case DrawKind::Circle:
+            DrawCircleCommand(command);
+            break;
+        case DrawKind::Ring:
+            DrawArcCommand(command, 0.0f, 360.0f);
+            break;
+        case DrawKind::Arc:
+            DrawArcCommand(command, command.startAngle, command.sweep);
+            break;
+        case DrawKind::Rect:
+            DrawRectCommand(command);
+            break;
+        case DrawKind::Text:
+            DrawTextCommand(command);
+            break;
+    }
+}
+
+namespace {
+// FNV-1a over raw bytes, enough to tell one static picture from another.
+class KeyHash {
+public:
+    template <class T>
+    void Add(const T& value) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+        for (size_t i = 0; i < sizeof(T); ++i) Byte(bytes[i]);
+    }
+    void Add(const std::string& text) {
+        Add(text.size());
+        for (unsigned char c : text) Byte(c);
+    }
+    std::uint64_t Value() const { return _hash; }
+
+private:
+    void Byte(unsigned char byte) {
+        _hash ^= byte;
+        _hash *= 1099511628211ull;
+    }
+    std::uint64_t _hash = 14695981039346656037ull;
+};
+}  // namespace
+
+std::uint64_t SdlRenderer::StaticKey(const std::vector<DrawCommand>& commands, size_t count,
+                                     glm::ivec2 size) const {
+    KeyHash key;
+    const Camera& camera = *GetCamera();
+    key.Add(size);
+    key.Add(ClearColor());
+    key.Add(camera.GetTransform().Position());
+    key.Add(camera.GetTransform().EulerZ());
+    key.Add(camera.OrthographicSize());
+    for (size_t i = 0; i < count; ++i) {
+        const DrawCommand& c = commands[i];
+        key.Add(c.kind);
+        key.Add(c.color);
+        key.Add(c.position);
+        key.Add(c.size);
+        for (float value :
+             {c.rotation, c.radius, c.width, c.startAngle, c.sweep, c.cornerRadius, c.textHeight})
+            key.Add(value);
+        key.Add(c.align);
+        key.Add(c.bold);
+        key.Add(c.closed);
+        key.Add(c.sprite);
+        key.Add(c.text);
+        for (glm::vec2 point : c.points) key.Add(point);
+        if (c.kind == DrawKind::Sprites)
+            for (const SpriteInstance& copy : _frameSprites.subspan(c.firstSprite, c.spriteCount))
+                key.Add(copy);
+    }
+    return key.Value();
+}
+
+size_t SdlRenderer::DrawStaticLayers(const std::vector<DrawCommand>& commands) {
+    if (!_keepsStaticLayers || StaticLayersBelow() == INT_MIN || _staticFailed || !GetCamera()) return 0;
+    size_t count = 0;
+    while (count < commands.size() && commands[count].order.space == DrawSpace::World &&
+           commands[count].order.layer < StaticLayersBelow())
+        ++count;
+    glm::ivec2 size(0);
+    if (count == 0 || SDL_GetRendererOutputSize(_renderer, &size.x, &size.y) != 0 || size.x <= 0 ||
+        size.y <= 0)
+        return 0;
+    const std::uint64_t key = StaticKey(commands, count, size);
+    if (!_static || _staticSize != size) {
+        if (_static) SDL_DestroyTexture(_static);
+        _static =
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.x, size.y);
+        if (!_static) {
+            // Without render targets every frame simply draws everything.
+            Log::Warning("SdlRenderer", std::string("cannot keep the static layers: ") + SDL_GetError());
+            _staticFailed = true;
+            return 0;
+        }
+        SDL_SetTextureBlendMode(_static, SDL_BLENDMODE_NONE);
+        _staticSize = size;
+        _staticKey = ~key;
+    }
+    if (key != _staticKey) {
+        if (SDL_SetRenderTarget(_renderer, _static) != 0) return 0;
+        SDL_RenderClear(_renderer);  // the clear colour set by Rasterise
+        for (size_t i = 0; i < count; ++i) Draw(commands[i]);
+        SDL_SetRenderTarget(_renderer, nullptr);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+        _staticKey = key;
+        ++_staticRedraws;
+    }
+    SDL_RenderCopy(_renderer, _static, nullptr, nullptr);
+    return count;
 }
 
 glm::vec2 SdlRenderer::MapPoint(const DrawCommand& command, glm::vec2 point) const {

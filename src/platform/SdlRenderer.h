@@ -38,6 +38,8 @@ public:
     // Clears to the clear colour and draws `commands` in their order; `sprites`
     // holds the copies their Sprites batches name.
     void Rasterise(const std::vector<DrawCommand>& commands, std::span<const SpriteInstance> sprites);
+    // Times the static layers were drawn again (a first time included).
+    std::int64_t StaticRedraws() const { return _staticRedraws; }
 
 protected:
     void Render(const std::vector<DrawCommand>& commands) override;
@@ -54,6 +56,12 @@ private:
     glm::vec2 MapOffset(const DrawCommand& command, glm::vec2 offset) const;
     float Scale(const DrawCommand& command) const;
 
+    void Draw(const DrawCommand& command);
+    // Copies the picture of the leading static commands to the target, drawing it
+    // again first when they or the view changed; returns how many it covers (0
+    // when there are none, or on a renderer that draws them every frame instead).
+    size_t DrawStaticLayers(const std::vector<DrawCommand>& commands);
+    std::uint64_t StaticKey(const std::vector<DrawCommand>& commands, size_t count, glm::ivec2 size) const;
     void DrawSpriteCommand(const DrawCommand& command);
     void DrawSpritesCommand(const DrawCommand& command, std::span<const SpriteInstance> copies);
     void DrawLineCommand(const DrawCommand& command);
@@ -79,9 +87,17 @@ private:
     std::map<std::pair<bool, int>, TTF_Font*> _fonts;
     std::unordered_map<std::string, CachedText> _texts;
     std::map<int, std::string> _inlineSprites{{0, "coin"}};
+    // The copies the Sprites batches of the frame being rasterised name.
+    std::span<const SpriteInstance> _frameSprites;
     std::vector<SDL_Vertex> _vertices;
     std::vector<int> _indices;
     std::int64_t _frame = 0;
+    SDL_Texture* _static = nullptr;
+    glm::ivec2 _staticSize{0};
+    std::uint64_t _staticKey = 0;
+    std::int64_t _staticRedraws = 0;
+    bool _keepsStaticLayers = false;
+    bool _staticFailed = false;
     bool _fontFailed[2] = {false, false};
     bool _ownsTtf = false;
 };

@@ -179,6 +179,17 @@ TEST_F(GrowthInformerTest, PlusRisesAndFadesWhileGrowingAndPausesWhenFull) {
     EXPECT_FALSE(informer->IsGrowingEffectOn());
 }
 
+TEST_F(GrowthInformerTest, AStopHalfWayThroughAFadeRisesAgainFromFullyOpaque) {
+    RunSeconds(1.0f);
+    ASSERT_LT(plus->Alpha(), 0.9f);
+    population->SetStartAmount(5);  // full: the effect stops mid-fade
+    engine.Tick(FRAME);
+    population->Remove(1);
+    engine.Tick(FRAME);
+    ASSERT_TRUE(informer->IsGrowingEffectOn());
+    EXPECT_GT(plus->Alpha(), 0.95f);
+}
+
 TEST_F(GrowthInformerTest, ShownOnlyOverThePlayersActiveBuildings) {
     engine.Tick(FRAME);
     EXPECT_TRUE(marks.holder->ActiveSelf());

@@ -1,13 +1,19 @@
-#include <algorithm>
-#include <vector>
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "app/GameScene.h"
 #include "battlefield/Building.h"
+#include "battlefield/BuildingArt.h"
 #include "battlefield/BuildingSkinSetter.h"
 #include "battlefield/BuildingVisualState.h"
 #include "battlefield/DrawLayers.h"
+#include "battlefield/DrawnFighters.h"
+#include "battlefield/Fighter.h"
+#include "battlefield/FighterView.h"
 #include "battlefield/Population.h"
 #include "flow/BattleHarness.h"
 #include "flow/GameplayController.h"
@@ -16,6 +22,7 @@
 #include "platform/GameObject.h"
 #include "platform/Renderer.h"
 #include "platform/Scene.h"
+#include "platform/Transform.h"
 #include "skins/SkinFixture.h"
 
 namespace {
@@ -126,13 +133,19 @@ TEST_F(BuildingSkinTest, SideWithoutSkinsChangesNothing) {
 // A live main scene with the world pass: a player, one bot and a neutral building.
 class VisualsSceneTest : public ::testing::Test {
 protected:
-    VisualsSceneTest()
-        : _harness(BattleTest::MakeLevelList({{"levels/visuals.json",
-                                               BattleTest::LevelJson("visuals", {BattleTest::StageJson(
-                                                                                    {BattleTest::BuildingJson("p", -2, -3),
-                                                                                     BattleTest::BuildingJson("n", 0, 0),
-                                                                                     BattleTest::BuildingJson("b", 2, 3)},
-                                                                                    "p", {"b"})})}})) {}
+    static constexpr std::uint32_t GROUND = 0x336655;
+
+    VisualsSceneTest() : _harness(BattleTest::MakeLevelList({{"levels/visuals.json", Level()}})) {}
+
+    static nlohmann::json Level() {
+        nlohmann::json level = BattleTest::LevelJson(
+            "visuals",
+            {BattleTest::StageJson({BattleTest::BuildingJson("p", -2, -3),
+                                    BattleTest::BuildingJson("n", 0, 0), BattleTest::BuildingJson("b", 2, 3)},
+                                   "p", {"b"})});
+        level["environment"] = {{"color", "#336655"}};
+        return level;
+    }
 
     void SetUp() override {
         _harness.Boot();
@@ -148,15 +161,22 @@ protected:
         return renderer.DrawList();
     }
 
-    // Sprite commands of one layer drawn at `building`'s position.
-    std::vector<Platform::DrawCommand> At(const std::vector<Platform::DrawCommand>& list, const std::string& id,
-                                          int layer) {
+    // Sprite commands of one layer drawn within `reach` of `building`'s position.
+    std::vector<Platform::DrawCommand> At(const std::vector<Platform::DrawCommand>& list,
+                                          const std::string& id, int layer, float reach = 1e-3f) {
         const glm::vec2 at(_harness.BuildingById(id).GetTransform().Position());
         std::vector<Platform::DrawCommand> found;
         for (const auto& command : list)
             if (command.kind == Platform::DrawKind::Sprite && command.order.layer == layer &&
-                glm::distance(command.position, at) < 1e-3f)
+                glm::distance(command.position, at) < reach)
                 found.push_back(command);
+        return found;
+    }
+    static std::vector<Platform::DrawCommand> OfLayer(const std::vector<Platform::DrawCommand>& list,
+                                                      int layer) {
+        std::vector<Platform::DrawCommand> found;
+        std::copy_if(list.begin(), list.end(), std::back_inserter(found),
+                     [layer](const Platform::DrawCommand& c) { return c.order.layer == layer; });
         return found;
     }
 
@@ -198,19 +218,96 @@ TEST_F(VisualsSceneTest, SentFightersAreDrawnInThePlayersFighterColour) {
     _harness.Send("p", "n");
     _harness.Run(0.3f);
     const auto& list = DrawFrame();
-    const Platform::Renderer& renderer = _harness.GetEngine().Service<Platform::RendererService>().Get();
-    std::size_t fighters = 0;
     for (const auto& command : list)
         if (command.order.layer == DrawLayers::FIGHTER) {
-            // Fighters wearing one sprite are drawn as one batch.
-            ASSERT_EQ(command.kind, Platform::DrawKind::Sprites);
             EXPECT_EQ(command.sprite, "skins/sprites/fighter_scout.svg");
-            for (const Platform::SpriteInstance& copy : renderer.SpritesOf(command)) {
-                EXPECT_TRUE(Near(copy.color, Hex(0x006197)));
-                ++fighters;
-            }
         }
-    EXPECT_GT(fighters, 0u);
+    const auto fighters =
+        FighterTesting::DrawnFighters(_harness.GetEngine().Service<Platform::RendererService>().Get());
+    ASSERT_GT(fighters.size(), 0u);
+    for (const Platform::SpriteInstance& fighter : fighters) EXPECT_TRUE(Near(fighter.color, Hex(0x006197)));
+}
+
+TEST_F(VisualsSceneTest, FightersAreDrawnFacingTheWaypointTheyWalkTo) {
+    std::vector<Fighter*> sent;
+    Platform::Subscription created(Fighter::FighterCreated(),
+                                   [&sent](Fighter& fighter) { sent.push_back(&fighter); });
+    ASSERT_TRUE(_harness.StartBattle());
+    _harness.Send("p", "b");
+    _harness.Run(1.0f);  // out on the corridor, past the turns onto their lanes
+    DrawFrame();
+    const auto fighters =
+        FighterTesting::DrawnFighters(_harness.GetEngine().Service<Platform::RendererService>().Get());
+    int checked = 0;
+    for (Fighter* fighter : sent) {
+        if (fighter->IsDied() || fighter->WaypointCount() == 0) continue;
+        const glm::vec2 at(fighter->Position());
+        const auto drawn = std::find_if(
+            fighters.begin(), fighters.end(),
+            [&](const Platform::SpriteInstance& c) { return glm::distance(c.position, at) < 1e-4f; });
+        ASSERT_NE(drawn, fighters.end());
+        const glm::vec2 ahead = glm::vec2(fighter->GetWaypoint()) - at;
+        // The art points up, so a fighter heading h is drawn turned by h - 90 degrees.
+        const float expected = glm::degrees(std::atan2(ahead.y, ahead.x)) - FighterView::ART_HEADING_DEGREES;
+        EXPECT_LT(std::abs(std::remainder(drawn->rotation - expected, 360.0f)), 10.0f);
+        ++checked;
+    }
+    EXPECT_GT(checked, 3);
+}
+
+TEST_F(VisualsSceneTest, FightersThatMeetInBattleLeaveSparksInTheirSidesColours) {
+    ASSERT_TRUE(_harness.StartBattle());
+    _harness.Run(1.0f);
+    _harness.Send("p", "b");
+    _harness.Send("b", "p");
+    // A spark is the fighter colour of the player (blue) or of the first bot
+    // (vermillion), mixed with some white.
+    const auto ofASide = [](glm::vec3 spark) {
+        for (std::uint32_t fighter : {0x006197u, 0xB55000u}) {
+            const glm::vec3 side(Hex(fighter));
+            const glm::vec3 toWhite = glm::vec3(1.0f) - side;
+            const float share = glm::dot(spark - side, toWhite) / glm::dot(toWhite, toWhite);
+            if (share >= 0.0f && share <= 1.0f && glm::distance(spark, side + share * toWhite) < 1e-2f)
+                return true;
+        }
+        return false;
+    };
+    bool seen = false;
+    for (int frame = 0; frame < 4 * 64 && !seen; ++frame)
+        for (const auto& command : OfLayer(DrawFrame(), DrawLayers::EFFECT)) {
+            seen = true;
+            EXPECT_TRUE(ofASide(glm::vec3(command.color))) << "a spark of no side's colour";
+        }
+    EXPECT_TRUE(seen) << "the waves met without a spark";
+}
+
+TEST_F(VisualsSceneTest, GroundIsDrawnUnderEverythingInTheLevelsEnvironmentColour) {
+    const auto ground = OfLayer(DrawFrame(), DrawLayers::GROUND);
+    ASSERT_FALSE(ground.empty());
+    for (const auto& command : ground) EXPECT_TRUE(Near(command.color, Hex(GROUND)));
+    EXPECT_LT(DrawLayers::GROUND, DrawLayers::TOWER_RANGE);
+    // Between the tiles, a darker shade of the same colour.
+    const glm::vec4 backdrop = _harness.GetEngine().Service<Platform::RendererService>().Get().ClearColor();
+    EXPECT_TRUE(Near(backdrop, glm::mix(Hex(GROUND), glm::vec4(0, 0, 0, 1), GameScene::BACKDROP_DARKENING)));
+}
+
+TEST_F(VisualsSceneTest, GrowthMarkShowsOverThePlayersBuildingsOnly) {
+    const auto& list = DrawFrame();
+    const auto marks = At(list, "p", DrawLayers::MARK, 1.0f);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].sprite, BuildingArt::GROWTH_PLUS_SPRITE);  // not full yet: growing
+    EXPECT_TRUE(At(list, "b", DrawLayers::MARK, 1.0f).empty());
+    EXPECT_TRUE(At(list, "n", DrawLayers::MARK, 1.0f).empty());
+}
+
+TEST_F(VisualsSceneTest, ANewLevelPopsItsBuildingsIn) {
+    Platform::Transform& visual = *_harness.BuildingById("p").GetTransform().Find(BuildingArt::VISUAL_NAME);
+    EXPECT_LT(visual.LocalScale().x, 0.5f) << "the level just became live";
+    _harness.Run(0.6f);
+    EXPECT_NEAR(visual.LocalScale().x, 1.0f, 1e-4f);
+    const auto body = At(DrawFrame(), "p", DrawLayers::BODY);
+    ASSERT_EQ(body.size(), 1u);
+    EXPECT_NEAR(std::remainder(body[0].rotation, 360.0f), 0.0f, 0.5f) << "the full turn ends upright";
 }
 
 TEST_F(VisualsSceneTest, OwnerRingsPlayOnlyOnThePlayersBuildingsThenHide) {

@@ -115,6 +115,35 @@ TEST_F(ContentValidatorBrokenCopyTest, EachProblemIsReportedWithFileAndField) {
          "sprite: no file \"skins/sprites/missing.svg\""},
         {"malformed balance", [](ContentValidatorBrokenCopyTest& t) { std::ofstream(t.root / "balance/meta.json") << "[1,"; },
          "balance/meta.json: (file): malformed JSON"},
+        {"environment colour that is no colour",
+         [](ContentValidatorBrokenCopyTest& t) {
+             t.Edit("levels/level_11.json", [](Json& j) { j["environment"]["color"] = "#12345"; });
+         },
+         "levels/level_11.json: environment.color: \"#12345\" is not a colour"},
+        {"building scale below the least",
+         [](ContentValidatorBrokenCopyTest& t) {
+             t.Edit("levels/level_12.json", [](Json& j) { j["stages"][0]["buildingScale"] = 0.1; });
+         },
+         "levels/level_12.json: stages[0].buildingScale: 0.1 is below 0.25"},
+        {"own scale in a stage of one building scale",
+         [](ContentValidatorBrokenCopyTest& t) {
+             t.Edit("levels/level_20.json", [](Json& j) { j["stages"][2]["buildings"][0]["scale"] = 1.2; });
+         },
+         "levels/level_20.json: stages[2].buildings[0].scale: the stage's buildingScale sizes every "
+         "building"},
+        {"too many sparks",
+         [](ContentValidatorBrokenCopyTest& t) {
+             t.Edit("effects/fighter_death.json", [](Json& j) { j["count"] = 100; });
+         },
+         "effects/fighter_death.json: count: 100 is not a whole number from 0 to 64"},
+        {"spark art that does not exist",
+         [](ContentValidatorBrokenCopyTest& t) {
+             t.Edit("effects/fighter_death.json", [](Json& j) { j["sprite"] = "nowhere"; });
+         },
+         "effects/fighter_death.json: sprite: no art \"nowhere\""},
+        {"death effect missing",
+         [](ContentValidatorBrokenCopyTest& t) { fs::remove(t.root / "effects/fighter_death.json"); },
+         "effects/fighter_death.json: (file): not found"},
         {"fill rate above one",
          [](ContentValidatorBrokenCopyTest& t) {
              t.Edit("services/ads.json", [](Json& j) { j["simulated_network"]["fill_rate"] = 1.5; });

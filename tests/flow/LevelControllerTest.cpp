@@ -9,15 +9,19 @@
 #include <nlohmann/json.hpp>
 
 #include "battlefield/Building.h"
+#include "battlefield/BuildingVisual.h"
+#include "battlefield/BuildingVisualState.h"
 #include "battlefield/Fighter.h"
 #include "battlefield/IBattleState.h"
 #include "battlefield/IPopulationBalance.h"
 #include "battlefield/PathHolder.h"
 #include "battlefield/Population.h"
+#include "battlefield/Tower.h"
 #include "flow/EventUIDispatcher.h"
 #include "flow/LevelBuilder.h"
 #include "flow/LevelController.h"
 #include "flow/LevelInfo.h"
+#include "flow/LevelScenery.h"
 #include "flow/LevelSystem.h"
 #include "flow/SpawnPoint.h"
 #include "flow/Stage.h"
@@ -27,6 +31,7 @@
 #include "platform/Log.h"
 #include "platform/ObjectPool.h"
 #include "platform/Preferences.h"
+#include "platform/Transform.h"
 #include "progression/TempPrefsDir.h"
 
 namespace {
@@ -334,6 +339,81 @@ TEST_F(LevelControllerTest, AMissingLevelObjectLeavesTheLiveLevel) {
     EXPECT_TRUE(log.Contains(Platform::LogLevel::Error, "[LevelController] Level not loaded!"));
     EXPECT_EQ(controller->CurrentLevel(), live);
     EXPECT_EQ(destructions, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelControllerTest, AStagesBuildingScaleSizesAllItsBuildingsAndKeepsTowerRangesInWorldUnits) {
+    Json packed = SmallStage(18);
+    packed["buildingScale"] = 0.5;
+    Json tower = BuildingJson("t", -2, 0);
+    tower["kind"] = "Tower";
+    tower["radius"] = 3;
+    packed["buildings"].push_back(tower);
+    WriteLevel("levels/a.json", Json::array({SmallStage(0), packed}));
+    store->SetInt("current_stage", 1);
+    Start({"levels/a.json"});
+    Frames();
+    LevelInfo& level = Current();
+    for (Building* building : level.Stages()[1]->Buildings())
+        EXPECT_EQ(building->GetTransform().LocalScale(), glm::vec3(0.5f)) << building->GetGameObject().Name();
+    for (Building* building : level.Stages()[0]->Buildings())
+        EXPECT_EQ(building->GetTransform().LocalScale(), glm::vec3(1.0f)) << "another stage is left alone";
+    const Tower* gun = Named(level, "t").GetComponent<Tower>();
+    ASSERT_NE(gun, nullptr);
+    EXPECT_FLOAT_EQ(gun->Radius() * 0.5f, 3.0f);
+}
+
+TEST_F(LevelControllerTest, EachStageGetsAGroundInTheLevelsEnvironmentColour) {
+    Json level = {{"id", "green"},
+                  {"environment", {{"color", "#204060"}}},
+                  {"stages", {SmallStage(0), SmallStage(18)}}};
+    WriteFile("levels/a.json", level.dump());
+    level["environment"]["color"] = "teal";
+    level["id"] = "broken";
+    WriteFile("levels/b.json", level.dump());
+    Platform::LogCapture log;
+    Start({"levels/a.json", "levels/b.json"});
+    Frames();
+    const glm::vec4 expected(0x20 / 255.0f, 0x40 / 255.0f, 0x60 / 255.0f, 1.0f);
+    EXPECT_EQ(Current().Enviroment().CurrentColor(), expected);
+    for (Stage* stage : Current().Stages()) {
+        Platform::Transform* ground = stage->GetTransform().Find(LevelScenery::OBJECT_NAME);
+        ASSERT_NE(ground, nullptr);
+        const auto tiles = ground->GetGameObject().GetComponentsInChildren<BattlefieldSprite>();
+        ASSERT_GT(tiles.size(), 10u);
+        for (const BattlefieldSprite* tile : tiles) {
+            EXPECT_EQ(tile->Color(), expected);
+            const glm::vec3 at = tile->GetTransform().LocalPosition();
+            EXPECT_LE(std::abs(at.x), 5.0f) << "a tile centred off the field";
+            EXPECT_LE(std::abs(at.y), 8.0f);
+        }
+    }
+
+    levels->Load(1);  // a colour it cannot read: the default, with a warning
+    Frames();
+    EXPECT_EQ(Current().Name(), "broken");
+    EXPECT_EQ(Current().Enviroment().CurrentColor(), EnviromentConfig::DEFAULT_COLOR);
+    EXPECT_TRUE(log.Contains(Platform::LogLevel::Warning, "environment.color: \"teal\" is not a colour"));
+}
+
+TEST_F(LevelControllerTest, OnlyTheCurrentStagePopsIn) {
+    WriteLevel("levels/a.json", Json::array({SmallStage(0), SmallStage(18)}));
+    Start({"levels/a.json"});
+    Frames();  // no game time: the pop has not begun to grow
+    const auto visualsOf = [this](size_t stage) {
+        return Current().Stages()[stage]->GetComponentsInChildren<BuildingVisual>();
+    };
+    ASSERT_FALSE(visualsOf(0).empty());
+    for (BuildingVisual* visual : visualsOf(0))
+        EXPECT_EQ(visual->GetTransform().LocalScale(), glm::vec3(0.0f));
+    for (BuildingVisual* visual : visualsOf(1))
+        EXPECT_EQ(visual->GetTransform().LocalScale(), glm::vec3(1.0f));
+    engine.Run(40, 1.0f / 64.0f);
+    for (BuildingVisual* visual : visualsOf(0))
+        EXPECT_LT(glm::distance(visual->GetTransform().LocalScale(), glm::vec3(1.0f)), 1e-4f);
 }
 
 }  // namespace

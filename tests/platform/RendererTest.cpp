@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include <glm/gtx/string_cast.hpp>
@@ -221,6 +222,50 @@ TEST(SdlRenderer, CameraAspectFollowsTheTargetsSize) {
     SDL_DestroyRenderer(software);
 }
 
+TEST(SdlRenderer, StaticLayersAreKeptAsOnePictureThatFollowsTheirChangesAndTheView) {
+    Engine engine;
+    GameObject& object = engine.CreateGameObject("Main Camera");
+    object.GetTransform().SetPosition({0, 0, -10});
+    Camera& camera = object.AddComponent<Camera>();
+    camera.SetOrthographicSize(5.0f);
+    const glm::ivec2 size(120, 200);
+    SurfacePtr cached(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGBA32));
+    SurfacePtr plain(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGBA32));
+    SDL_Renderer* cachedSoftware = SDL_CreateSoftwareRenderer(cached.get());
+    SDL_Renderer* plainSoftware = SDL_CreateSoftwareRenderer(plain.get());
+    ASSERT_TRUE(cachedSoftware && plainSoftware) << SDL_GetError();
+    {
+        SdlRenderer keeping(cachedSoftware, ArtRoot());
+        SdlRenderer drawing(plainSoftware, ArtRoot());
+        keeping.SetStaticLayersBelow(0);
+        // A ground of two sprites (static) under a circle that moves every frame.
+        const auto frame = [&](float groundX, float circleX) {
+            for (SdlRenderer* renderer : {&keeping, &drawing}) {
+                renderer->SetCamera(&camera);
+                renderer->SetClearColor(BACKGROUND);
+                renderer->BeginFrame();
+                renderer->DrawSprite("building_back", {groundX, 1.0f}, {3.0f, 3.0f}, PLAYER_BLUE, 0.0f,
+                                     {-10, 0});
+                renderer->DrawSprite("building_back", {0.0f, -2.0f}, {3.0f, 3.0f}, ENEMY_RED, 0.0f, {-10, 0});
+                renderer->DrawCircle({circleX, 0.0f}, 0.6f, glm::vec4(1.0f), {1, 0});
+                renderer->EndFrame();
+            }
+            return std::memcmp(cached->pixels, plain->pixels, static_cast<size_t>(cached->pitch * size.y)) ==
+                   0;
+        };
+        EXPECT_TRUE(frame(0.0f, -1.0f));
+        EXPECT_TRUE(frame(0.0f, 1.0f));
+        EXPECT_EQ(keeping.StaticRedraws(), 1) << "an unchanged ground was drawn again";
+        EXPECT_TRUE(frame(1.5f, 1.0f));  // the ground changed
+        object.GetTransform().SetPosition({0.5f, 0, -10});
+        EXPECT_TRUE(frame(1.5f, 1.0f));  // the view moved
+        EXPECT_EQ(keeping.StaticRedraws(), 3);
+        EXPECT_EQ(drawing.StaticRedraws(), 0);
+    }
+    SDL_DestroyRenderer(cachedSoftware);
+    SDL_DestroyRenderer(plainSoftware);
+}
+
 TEST(Renderer, CatmullRomPassesThroughEveryPoint) {
     const std::vector<glm::vec2> points{{0, 0}, {1, 2}, {3, 2}, {4, 0}};
     const auto samples = Renderer::SampleCatmullRom(points, 5);
@@ -277,9 +322,12 @@ TEST(Renderer, EveryArtFileLoadsAndRendersHeadless) {
         if (entry.path().extension() == ".svg" || entry.path().extension() == ".png")
             names.insert(entry.path().stem().string());
     ASSERT_GE(names.size(), 1u);
-    for (const char* required : {"spawner_1", "spawner_2", "spawner_3", "tower", "tower_range", "fighter",
-                                 "selection_highlight", "aim_highlight", "arrow_head", "arrow_shaft", "tutorial_hand",
-                                 "hud_bar", "hud_dot", "coin", "button_base", "panel", "building_back", "owner_ring"})
+    for (const char* required : {"spawner_1",     "spawner_2",     "spawner_3",           "tower",
+                                 "tower_range",   "fighter",       "selection_highlight", "aim_highlight",
+                                 "arrow_head",    "arrow_shaft",   "tutorial_hand",       "hud_bar",
+                                 "hud_dot",       "coin",          "button_base",         "panel",
+                                 "building_back", "owner_ring",    "growth_plus",         "growth_pause",
+                                 "ground_hex",    "ground_hex_dim"})
         EXPECT_TRUE(names.count(required)) << required << " is missing from " << ArtRoot();
     for (const std::string& name : names) {
         std::string error;
