@@ -146,6 +146,26 @@ void FighterGrid::MoveLane(Cell& cell, std::uint32_t to, std::uint32_t from) {
             source.radius[lane], source.slot[lane]);
 }
 
+void FighterGrid::SortBySlot(std::uint32_t cellIndex) {
+    Cell& cell = _cells[cellIndex];
+    for (std::uint32_t i = 1; i < cell.count; ++i) {
+        const Block& block = cell.blocks[i / LANES];
+        const int lane = static_cast<int>(i % LANES);
+        const std::uint32_t slot = block.slot[lane];
+        std::uint32_t at = i;
+        while (at > 0 && cell.blocks[(at - 1) / LANES].slot[(at - 1) % LANES] > slot) --at;
+        if (at == i) continue;
+        const glm::vec2 center(block.x[lane], block.y[lane]);
+        const float radius = block.radius[lane];
+        for (std::uint32_t j = i; j > at; --j) {
+            MoveLane(cell, j, j - 1);
+            _places[cell.blocks[j / LANES].slot[j % LANES]].index = j;
+        }
+        SetLane(cell.blocks[at / LANES], static_cast<int>(at % LANES), center, radius, slot);
+        _places[slot].index = at;
+    }
+}
+
 void FighterGrid::Put(std::uint32_t cell, std::uint32_t slot, glm::vec2 center, float radius) {
     Cell& target = _cells[cell];
     if (target.count % LANES == 0) {

@@ -17,10 +17,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <span>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 class FighterGrid {
 public:
@@ -70,6 +69,12 @@ public:
         const Location place = _places[slot];
         __builtin_prefetch(_cells[place.cell].blocks.data() + place.index / LANES, 1);
     }
+    // Puts a cell's shapes in slot order again, so that a query after the lowest
+    // slot may stop at a cell's first hit. Shapes that join or leave disturb the
+    // order only where they do, so a cell sorted a frame before costs a read.
+    // Safe from many threads for distinct cells while nothing else reads or
+    // changes the grid; any later change may undo the order.
+    void SortBySlot(std::uint32_t cell);
     // Renames every slot s to renamed[s]; NO_SLOT drops a slot.
     void Renumber(std::span<const std::uint32_t> renamed);
 
@@ -86,6 +91,10 @@ public:
     // to CellIndexEnd(); a free cell has no records.
     std::uint32_t CellIndexEnd() const { return static_cast<std::uint32_t>(_cells.size()); }
     Records CellRecords(std::uint32_t cell) const { return _cells[cell].View(); }
+    // Hints that cell `cell`'s records are read soon (a walk over the cells).
+    void PrefetchCellRecords(std::uint32_t cell) const {
+        if (cell < _cells.size()) __builtin_prefetch(_cells[cell].blocks.data());
+    }
     std::uint32_t CellOf(std::uint32_t slot) const { return _places[slot].cell; }
     std::size_t OccupiedCells() const { return _occupied; }
 

@@ -17,6 +17,7 @@ std::atomic<int> FighterMovementSystem::_moving{0};
 
 namespace {
 constexpr std::size_t PREFETCH_DISTANCE = 8;
+constexpr std::uint32_t CELL_PREFETCH_DISTANCE = 4;
 // Cell edge over the largest contact reach (a fighter's own radius plus the largest
 // shape it may find), between these bounds. Smaller cells cost more cells per
 // query and more crossings per frame, larger ones more shapes per query; the grid
@@ -261,7 +262,7 @@ FighterMovementSystem::ContactQuery FighterMovementSystem::QueryOf(std::uint32_t
 }
 
 std::uint32_t FighterMovementSystem::FirstTouching(std::uint32_t slot, std::uint32_t cell,
-                                                   const ContactQuery& query) const {
+                                                   const ContactQuery& query, bool sortedCells) const {
     const glm::vec2 center = query.center;
     if (!ValidQuery(center, query.reach) || query.mask == 0) return NO_SLOT;
     std::uint32_t best = NO_SLOT;
@@ -269,6 +270,7 @@ std::uint32_t FighterMovementSystem::FirstTouching(std::uint32_t slot, std::uint
     _grid.ForEachCellNear(cell, center, query.reach + _maxRadius, [&](FighterGrid::Records records) {
         for (std::uint32_t b = 0, blocks = records.Blocks(); b < blocks; ++b) {
             const FighterGrid::Block& block = records.blocks[b];
+            if (sortedCells && block.slot[0] >= best) break;
             // The test of Touches, four shapes at a time.
             Floats x, y, radius;
             std::memcpy(&x, block.x, sizeof x);
@@ -282,6 +284,8 @@ std::uint32_t FighterMovementSystem::FirstTouching(std::uint32_t slot, std::uint
                 if (!hit[lane] || other == slot || other >= best) continue;
                 if (query.checkLayers && !(_shapes[other].layerBit & query.mask)) continue;
                 best = other;
+                // In slot order the rest of the cell comes later.
+                if (sortedCells) return true;
             }
         }
         return true;
@@ -315,28 +319,38 @@ void FighterMovementSystem::ContactPass() {
     const std::size_t chunks = SlotChunks() <= 1 ? 1 : std::min(cells, SlotChunks());
     if (_chunkEnemies.size() < chunks) _chunkEnemies.resize(chunks);
     _chunkCrowding.assign(chunks, 0.0);
+    // Cells in slot order first (the tests read the neighbours' cells too).
     RunChunks(cells, chunks, [this](std::size_t chunk, std::size_t begin, std::size_t end) {
-        std::vector<std::uint32_t>& enemies = _chunkEnemies[chunk];
-        enemies.clear();
         double crowding = 0.0;
         for (std::size_t c = begin; c < end; ++c) {
             const auto cell = static_cast<std::uint32_t>(c);
+            _grid.PrefetchCellRecords(cell + CELL_PREFETCH_DISTANCE);
+            _grid.SortBySlot(cell);
+            const double count = _grid.CellRecords(cell).count;
+            crowding += count * count;
+        }
+        _chunkCrowding[chunk] = crowding;
+    });
+    RunChunks(cells, chunks, [this](std::size_t chunk, std::size_t begin, std::size_t end) {
+        std::vector<std::uint32_t>& enemies = _chunkEnemies[chunk];
+        enemies.clear();
+        for (std::size_t c = begin; c < end; ++c) {
+            const auto cell = static_cast<std::uint32_t>(c);
+            _grid.PrefetchCellRecords(cell + CELL_PREFETCH_DISTANCE);
             const FighterGrid::Records records = _grid.CellRecords(cell);
-            crowding += static_cast<double>(records.count) * records.count;
             for (std::uint32_t i = 0; i < records.count; ++i) {
                 const std::uint32_t slot = records.Slot(i);
                 // The centre is the one in the cell (the same as the slot's position),
                 // and fighters of one template share their reach: no reads by slot.
                 ContactQuery query{records.Center(i), _sharedShape.reach, _sharedShape.mask, false};
                 if (!_uniformShapes) query = QueryOf(slot);
-                const std::uint32_t found = FirstTouching(slot, cell, query);
+                const std::uint32_t found = FirstTouching(slot, cell, query, true);
                 _contacts[slot] = found;
                 // Most answers are fighters of the same side walking along; only an
                 // enemy needs the main thread.
                 if (found != NO_SLOT && _shapes[found].side != _shapes[slot].side) enemies.push_back(slot);
             }
         }
-        _chunkCrowding[chunk] = crowding;
     });
     double crowding = 0.0;
     for (double share : _chunkCrowding) crowding += share;
@@ -381,7 +395,7 @@ void FighterMovementSystem::VisitContact(std::uint32_t slot) {
     std::uint32_t other = _contacts[slot];
     // A fighter killed earlier in this resolution has left.
     if (!fighter || other == NO_SLOT) return;
-    if (!_fighters[other]) other = FirstTouching(slot, _grid.CellOf(slot), QueryOf(slot));
+    if (!_fighters[other]) other = FirstTouching(slot, _grid.CellOf(slot), QueryOf(slot), false);
     if (other == NO_SLOT || _shapes[other].side == _shapes[slot].side) return;
     Fighter* enemy = _fighters[other];
     // The one whose test found the other leaves the effect.

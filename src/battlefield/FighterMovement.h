@@ -119,8 +119,10 @@ private:
     };
     ContactQuery QueryOf(std::uint32_t slot) const;
     // The lowest live slot other than `slot` (listed in grid cell `cell`) whose
-    // shape on the query's layers overlaps its circle. Only reads.
-    std::uint32_t FirstTouching(std::uint32_t slot, std::uint32_t cell, const ContactQuery& query) const;
+    // shape on the query's layers overlaps its circle. Only reads. With
+    // `sortedCells` (in the contact pass) a cell's walk stops at its first hit.
+    std::uint32_t FirstTouching(std::uint32_t slot, std::uint32_t cell, const ContactQuery& query,
+                                bool sortedCells) const;
     // Splits [0, items) into `chunks` even chunks and runs body(chunk, begin, end)
     // for each, on the workers unless there is one chunk.
     template <class ChunkBody>
