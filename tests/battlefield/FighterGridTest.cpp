@@ -1,4 +1,4 @@
-#include "battlefield/FighterGrid.h"
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "battlefield/FighterGrid.h"
 #include "platform/Random.h"
 
 namespace {
@@ -61,9 +60,9 @@ void PrintTo(const GridCase& c, std::ostream* out) { *out << c.name; }
 
 class FighterGridTest : public ::testing::TestWithParam<GridCase> {};
 
-// Crowds that gather, walk across cell edges, thin out and get renumbered, checked
-// against the model after every round: every query finds exactly the circles it
-// touches, near a listed shape and anywhere.
+// Crowds that gather, walk across cell edges, thin out, get sorted and renumbered,
+// checked against the model after every round: every query finds exactly the
+// circles it touches, near a listed shape and anywhere.
 TEST_P(FighterGridTest, QueriesFindExactlyTheTouchingShapesThroughEveryChange) {
     Platform::Random random(42);
     FighterGrid grid;
@@ -92,6 +91,16 @@ TEST_P(FighterGridTest, QueriesFindExactlyTheTouchingShapesThroughEveryChange) {
             it->second.center += glm::vec2(random.Range(-0.4f, 0.4f), random.Range(-0.4f, 0.4f));
             if (grid.SetCenter(it->first, it->second.center)) grid.Relist(it->first);
             ++it;
+        }
+        if (round % 3 == 0) {
+            // Back in slot order; the moves, departures and queries after it must
+            // still find every shape where the sort put it.
+            for (std::uint32_t cell = 0; cell < grid.CellIndexEnd(); ++cell) {
+                grid.SortBySlot(cell);
+                const FighterGrid::Records records = grid.CellRecords(cell);
+                for (std::uint32_t i = 1; i < records.count; ++i)
+                    ASSERT_LT(records.Slot(i - 1), records.Slot(i));
+            }
         }
         if (round % 10 == 9) {
             // Squeeze the slots together, keeping their order.
