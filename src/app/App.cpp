@@ -23,6 +23,8 @@ void AddGameOptions(CLI::App& app, GameOptions& options) {
     app.add_flag("--hidden", options.hidden, "do not show the window (tests)");
     app.add_flag("--autoplay", options.autoplay, "press play and let a scripted player command your side");
     app.add_flag("--frame-stats", options.frameStats, "print p50/p99 frame times of the battle frames on exit");
+    app.add_flag("--overlay", options.overlay,
+                 "open the developer overlay at start (F1 opens and closes it)");
     app.add_option("--open", options.open,
                    "open a screen as soon as it can be: pause (in a battle), advert (a rewarded test advert) or rate")
         ->check(CLI::IsMember({"pause", "advert", "rate"}));

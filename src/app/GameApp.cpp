@@ -15,6 +15,7 @@
 #include "app/GameComposition.h"
 #include "battlefield/Building.h"
 #include "battlefield/FighterGroupsSystem.h"
+#include "debug_overlay/DebugOverlayHook.h"
 #include "flow/BootScene.h"
 #include "flow/EventUIDispatcher.h"
 #include "flow/GameplayController.h"
@@ -32,6 +33,7 @@
 #include "platform/JobSystem.h"
 #include "platform/Keyboard.h"
 #include "platform/Log.h"
+#include "platform/PerformanceMonitor.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
@@ -220,16 +222,21 @@ int RunScreenshot(const GameOptions& options) {
     // As a player past the first start: the consent screen would cover every shot.
     Tessel::Advertisement::PrivacyConsent::SetAccepted(engine->Service<Platform::Preferences>(), true);
     RegisterScenes(engine->Scenes());
+    Tessel::DebugTool::InstallOverlay(*engine, nullptr, {options.overlay});
     engine->Scenes().LoadScene(MainScene::NAME);
+    Platform::SteadyClock clock;
 
     const bool battle = options.frames > SCREENSHOT_MENU_FRAMES;
     bool playPressed = false;
     bool opened = options.open.empty();
     ScriptedPlayer player(*engine);
     for (int frame = 0; frame < options.frames; ++frame) {
+        const double start = clock.Seconds();
         renderer.BeginFrame();
         engine->Tick(SCREENSHOT_STEP);
         renderer.EndFrame();
+        engine->Service<Platform::PerformanceMonitor>().AddFrame(
+            {static_cast<float>((clock.Seconds() - start) * 1000.0), SCREENSHOT_STEP * 1000.0f});
         if (battle && !playPressed && frame >= SCREENSHOT_MENU_FRAMES / 2) playPressed = PressPlay(*engine);
         if (!opened && frame >= options.frames - SCREENSHOT_OPEN_FRAMES) opened = TryOpenScreen(*engine, options.open);
         if (BattleRunning(*engine)) player.Tick(engine->GetTime().GameTime());
@@ -274,6 +281,7 @@ int RunWindow(const GameOptions& options) {
         window.PauseChanged().Subscribe([&](bool paused) { engine->SetApplicationPaused(paused); });
     ApplyStartLevel(*engine, options.level);
     RegisterScenes(engine->Scenes());
+    Tessel::DebugTool::InstallOverlay(*engine, &window, {options.overlay});
     engine->Scenes().LoadScene(BootScene::NAME);
 
     double last = clock.Seconds();
@@ -294,6 +302,8 @@ int RunWindow(const GameOptions& options) {
         renderer.EndFrame();
         // Work is what the game spends on a frame; the rest waits for the display.
         const double workMs = (clock.Seconds() - now) * 1000.0;
+        engine->Service<Platform::PerformanceMonitor>().AddFrame(
+            {static_cast<float>(workMs), step * 1000.0f});
         window.Present();
         if (options.autoplay) {
             if (!playPressed) playPressed = PressPlay(*engine);

@@ -20,6 +20,8 @@ struct GameOptions {
     bool autoplay = false;
     // Prints p50/p99 frame times of the battle frames on exit.
     bool frameStats = false;
+    // Opens the developer overlay at start, with its bot and battle windows.
+    bool overlay = false;
     // A screen to open once it can be: "pause", "advert" or "rate"; a screenshot
     // opens it SCREENSHOT_OPEN_FRAMES before its last frame.
     std::string open;

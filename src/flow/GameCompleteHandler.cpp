@@ -1,14 +1,37 @@
 #include "flow/GameCompleteHandler.h"
 
 #include "battlefield/ForcesBalance.h"
+#include "debug_overlay/DebugToolAttribute.h"
 #include "flow/EventUIDispatcher.h"
 #include "flow/GameplayController.h"
 #include "platform/Container.h"
+#include "platform/Engine.h"
+#include "platform/Keyboard.h"
+#include "platform/Reflection.h"
 
 void GameCompleteHandler::Inject(Platform::Container& container) {
     _forcesBalance = container.Require<ForcesBalance>(ClassName());
     _gameplayController = container.Require<GameplayController>(ClassName());
     _dispatcher = container.Require<EventUIDispatcher>(ClassName());
+}
+
+void GameCompleteHandler::Awake() {
+#ifndef NDEBUG
+    // Debug builds read the keyboard's W and L unless a test or tool set a query of its own.
+    if (!_keyPressed) {
+        const Platform::Keyboard& keyboard = GetEngine().Service<Platform::Keyboard>();
+        _keyPressed = [&keyboard](char key) {
+            return keyboard.WasPressed(
+                static_cast<SDL_Keycode>(key >= 'A' && key <= 'Z' ? key - 'A' + 'a' : key));
+        };
+    }
+#endif
+}
+
+void GameCompleteHandler::RegisterMembers(Platform::MemberRegistry& members) {
+    using Tessel::DebugTool::DTButton;
+    members.Method("Win", *this, &GameCompleteHandler::Win).With(DTButton("Win"));
+    members.Method("Lose", *this, &GameCompleteHandler::Lose).With(DTButton("Lose", false));
 }
 
 void GameCompleteHandler::Win() {

@@ -24,7 +24,11 @@ public:
     void Win();
     void Lose();
 
+    // "Win" pinned to the developer overlay's bar; "Lose" in its full view.
+    void RegisterMembers(Platform::MemberRegistry& members) override;
+
 protected:
+    void Awake() override;
     void Update() override;
 
 private:

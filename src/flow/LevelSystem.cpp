@@ -1,16 +1,18 @@
 #include "flow/LevelSystem.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 
-#include <fmt/format.h>
-
+#include "debug_overlay/DebugToolAttribute.h"
 #include "platform/AssetCatalogue.h"
 #include "platform/Container.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
+#include "platform/Reflection.h"
 
 namespace {
 
@@ -183,4 +185,11 @@ void LevelSystem::SaveCurrent() {
     if (!_preferences) return;
     _preferences->SetInt(SAVED_LEVEL_RAW_NUM_PREFIX, _rawLevelNum);
     _preferences->SetInt(SAVED_LEVEL_NUM_PREFIX, _levelNum);
+}
+
+void LevelSystem::RegisterMembers(Platform::MemberRegistry& members) {
+    using Tessel::DebugTool::DTButton;
+    members.Method("LoadNext", *this, &LevelSystem::LoadNext).With(DTButton("Next Level"));
+    members.Method("LoadPrev", *this, &LevelSystem::LoadPrev).With(DTButton("Prev Level"));
+    members.Method("ReloadCurrent", *this, &LevelSystem::ReloadCurrent).With(DTButton("Reload"));
 }

@@ -56,6 +56,8 @@ public:
     void SetLevelDebugText(std::function<void(const std::string&)> label) { _levelDebugText = std::move(label); }
 
     void Inject(Platform::Container& container) override;
+    // "Next Level", "Prev Level" and "Reload" buttons, pinned to the developer overlay's bar.
+    void RegisterMembers(Platform::MemberRegistry& members) override;
 
 protected:
     void Awake() override;

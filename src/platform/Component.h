@@ -21,6 +21,7 @@ namespace Platform {
 
 class Container;
 class Engine;
+class MemberRegistry;
 class GameObject;
 class Time;
 class Transform;
@@ -70,6 +71,9 @@ public:
     // Fills references to services before the component first runs.
     virtual void Inject(Container&) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
+    // Lists the members tools may reach by reflection (see Reflection.h); called
+    // only when a tool asks.
+    virtual void RegisterMembers(MemberRegistry&) {}
 
     // Whether the engine calls Update / LateUpdate; hot, frame-free components opt out.
     bool TicksUpdate() const { return _ticksUpdate; }

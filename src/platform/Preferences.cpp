@@ -1,18 +1,18 @@
 #include "platform/Preferences.h"
 
-#include <cmath>
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <limits>
 #include <sstream>
 #include <system_error>
-
-#include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
+#include <utility>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -97,13 +97,8 @@ void Preferences::Load() {
 }
 
 void Preferences::MoveCorruptAside(const std::string& problem) {
-    std::filesystem::path aside = _file;
-    aside += ".corrupt";
+    const std::filesystem::path aside = FreeAsideName(".corrupt");
     std::error_code error;
-    for (int suffix = 1; std::filesystem::exists(aside, error); ++suffix) {
-        aside = _file;
-        aside += fmt::format(".corrupt.{}", suffix);
-    }
     std::filesystem::rename(_file, aside, error);
     if (error)
         Log::Error(LOG_NAME, fmt::format("Corrupt preferences file {} ({}); could not move it aside ({}); "
@@ -113,6 +108,46 @@ void Preferences::MoveCorruptAside(const std::string& problem) {
         Log::Error(LOG_NAME, fmt::format("Corrupt preferences file {} ({}); kept as {}; starting from defaults",
                                          _file.string(), problem, aside.string()));
     _values = nlohmann::json::object();
+}
+
+std::filesystem::path Preferences::FreeAsideName(const std::string& suffix) const {
+    std::filesystem::path aside = _file;
+    aside += suffix;
+    std::error_code error;
+    for (int number = 1; std::filesystem::exists(aside, error); ++number) {
+        aside = _file;
+        aside += fmt::format("{}.{}", suffix, number);
+    }
+    return aside;
+}
+
+bool Preferences::WipeAndSeal() {
+    std::error_code error;
+    if (std::filesystem::exists(_file, error)) {
+        const std::filesystem::path aside = FreeAsideName(".wiped");
+        std::filesystem::copy_file(_file, aside, error);
+        if (error) {
+            Log::Error(LOG_NAME, fmt::format("Did not wipe {}: cannot keep a copy as {} ({})", _file.string(),
+                                             aside.string(), error.message()));
+            return false;
+        }
+        Log::Info(LOG_NAME, fmt::format("Wiped every key; the old file is kept as {}", aside.string()));
+    }
+    nlohmann::json kept = std::exchange(_values, nlohmann::json::object());
+    MarkChanged();
+    if (!Save()) {
+        _values = std::move(kept);  // the file on disk is the old one still
+        return false;
+    }
+    _sealed = true;
+    return true;
+}
+
+bool Preferences::Sealed() {
+    if (!_sealed) return false;
+    if (!_sealReported) Log::Info(LOG_NAME, "The store was wiped; changes until the app closes are dropped");
+    _sealReported = true;
+    return true;
 }
 
 int Preferences::GetInt(const std::string& key, int defaultValue) const {
@@ -157,16 +192,18 @@ void Preferences::SetString(const std::string& key, const std::string& value) { 
 bool Preferences::HasKey(const std::string& key) const { return _values.contains(key); }
 
 void Preferences::DeleteKey(const std::string& key) {
+    if (Sealed()) return;
     if (_values.erase(key) > 0) MarkChanged();
 }
 
 void Preferences::DeleteAll() {
-    if (_values.empty()) return;
+    if (Sealed() || _values.empty()) return;
     _values = nlohmann::json::object();
     MarkChanged();
 }
 
 void Preferences::Store(const std::string& key, nlohmann::json value) {
+    if (Sealed()) return;
     auto it = _values.find(key);
     // Same type and same value: nothing to write. (json's == treats 1 and 1.0 as equal.)
     if (it != _values.end() && it->type() == value.type() && *it == value) return;

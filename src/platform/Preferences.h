@@ -41,6 +41,13 @@ public:
     bool HasKey(const std::string& key) const;
     void DeleteKey(const std::string& key);
     void DeleteAll();
+    // Erases every key for good (the developer overlay's wipe): the file as it
+    // was is copied aside first (prefs.json.wiped, a numeric suffix keeps older
+    // copies), the empty store is written, and every later change is dropped
+    // until the store goes away, so nothing written while the app closes brings
+    // old state back. False, with the store as it was, when the copy or the save fails.
+    bool WipeAndSeal();
+    bool IsSealed() const { return _sealed; }
 
     // Writes the store now (temp file, flush + fsync, rename); false and an error log on failure.
     bool Save();
@@ -54,6 +61,9 @@ public:
 private:
     void Load();
     void MoveCorruptAside(const std::string& problem);
+    // <file><suffix>, or with .1, .2 ... added until no such file exists.
+    std::filesystem::path FreeAsideName(const std::string& suffix) const;
+    bool Sealed();
     void Store(const std::string& key, nlohmann::json value);
     void MarkChanged();
     void SaveIfChanged();
@@ -67,6 +77,8 @@ private:
     std::uint64_t _changeCount = 0;
     std::uint64_t _failedAtChange = 0;
     bool _failed = false;
+    bool _sealed = false;
+    bool _sealReported = false;
     Subscription _endOfFrame;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/Renderer.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/Camera.h"
 #include "platform/HeadlessRenderer.h"
@@ -11,6 +12,12 @@ namespace Platform {
 glm::vec4 ColorFromRgb(std::uint32_t rgb, float alpha) {
     return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
             static_cast<float>(rgb & 0xFF) / 255.0f, alpha};
+}
+
+Image::Image(int width, int height, std::vector<std::uint8_t> pixels)
+    : Width(width), Height(height), Pixels(std::move(pixels)) {
+    static std::atomic<std::uint64_t> nextId{0};
+    Id = ++nextId;
 }
 
 void Renderer::SetViewportSize(glm::ivec2 pixels) {
@@ -138,6 +145,12 @@ void Renderer::DrawText(const std::string& richText, glm::vec2 position, float h
     command.textHeight = height;
     command.align = align;
     command.bold = bold;
+}
+
+void Renderer::DrawMesh(std::shared_ptr<const Mesh> mesh, int layer, int order) {
+    if (!mesh || mesh->Batches.empty()) return;
+    DrawCommand& command = Push(DrawKind::Mesh, glm::vec4(1.0f), DrawOrder{layer, order, DrawSpace::Screen});
+    command.mesh = std::move(mesh);
 }
 
 std::vector<glm::vec2> Renderer::SampleCatmullRom(std::span<const glm::vec2> points, int samplesPerSpan) {

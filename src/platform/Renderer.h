@@ -20,7 +20,7 @@ namespace Platform {
 
 class Camera;
 
-enum class DrawKind { Sprite, Line, Curve, Circle, Ring, Arc, Rect, Text, Sprites };
+enum class DrawKind { Sprite, Line, Curve, Circle, Ring, Arc, Rect, Text, Mesh, Sprites };
 enum class DrawSpace { World, Screen };
 enum class TextAlign { Left, Center, Right };
 
@@ -38,6 +38,42 @@ struct SpriteInstance {
     glm::vec2 size{0.0f};
     glm::vec4 color{1.0f};
     float rotation = 0.0f;
+};
+
+// An RGBA image made in code (4 bytes a pixel, R first, rows top to bottom) that
+// meshes sample. Its id is unique for the run, so backends can keep a texture
+// of it for as long as it is drawn.
+struct Image {
+    Image(int width, int height, std::vector<std::uint8_t> pixels);
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint8_t> Pixels;
+    std::uint64_t Id = 0;
+};
+
+// One vertex of a screen-space mesh: pixels, texture coordinates 0..1, and a
+// colour whose bytes are R, G, B, A in memory order.
+struct MeshVertex {
+    glm::vec2 Position{0.0f};
+    glm::vec2 Uv{0.0f};
+    std::uint32_t Color = 0xFFFFFFFF;
+};
+
+// A run of a mesh's triangles drawn with one image (none: plain colours) inside
+// one clip rectangle (pixels: left, top, right, bottom).
+struct MeshBatch {
+    std::uint32_t FirstIndex = 0;
+    std::uint32_t IndexCount = 0;
+    glm::vec4 Clip{0.0f};
+    std::shared_ptr<const Image> Texture;
+};
+
+// Indexed triangles in screen space, for tools that tessellate their own
+// shapes (the developer overlay).
+struct Mesh {
+    std::vector<MeshVertex> Vertices;
+    std::vector<std::uint32_t> Indices;
+    std::vector<MeshBatch> Batches;
 };
 
 struct DrawCommand {
@@ -60,6 +96,7 @@ struct DrawCommand {
     std::string sprite;        // sprite name (content/art/<name>.svg or .png)
     std::string text;          // rich text as given
     std::vector<glm::vec2> points;  // lines; curves hold the sampled points
+    std::shared_ptr<const Mesh> mesh;  // meshes
     // Sprites batches: their copies, a range of the renderer's SpriteInstances().
     std::uint32_t firstSprite = 0;
     std::uint32_t spriteCount = 0;
@@ -124,6 +161,10 @@ public:
     // `richText` may hold colour and sprite tags; `height` is the line height.
     void DrawText(const std::string& richText, glm::vec2 position, float height, glm::vec4 color,
                   TextAlign align = TextAlign::Center, bool bold = false, DrawOrder order = {});
+
+    // Always screen space; `mesh` is shared, not copied, so a tool can hand over
+    // a large mesh each frame.
+    void DrawMesh(std::shared_ptr<const Mesh> mesh, int layer, int order = 0);
 
     // Uniform Catmull-Rom samples through `points` (the ends are held), shared by
     // the curve call and the path preview.

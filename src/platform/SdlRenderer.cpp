@@ -88,6 +88,9 @@ SdlRenderer::~SdlRenderer() {
     if (_static) SDL_DestroyTexture(_static);
     for (auto& [key, text] : _texts) SDL_DestroyTexture(text.texture);
     _texts.clear();
+    for (auto& [key, image] : _images)
+        if (image.texture) SDL_DestroyTexture(image.texture);
+    _images.clear();
     _textures.Clear();
     for (auto& [key, font] : _fonts)
         if (font) TTF_CloseFont(font);
@@ -127,6 +130,7 @@ void SdlRenderer::Rasterise(const std::vector<DrawCommand>& commands,
     _frameSprites = sprites;
     for (size_t i = DrawStaticLayers(commands); i < commands.size(); ++i) Draw(commands[i]);
     EvictUnusedText();
+    EvictUnusedImages();
 }
 
 void SdlRenderer::Draw(const DrawCommand& command) {
@@ -156,6 +160,9 @@ void SdlRenderer::Draw(const DrawCommand& command) {
             break;
         case DrawKind::Text:
             DrawTextCommand(command);
+            break;
+        case DrawKind::Mesh:
+            DrawMeshCommand(command);
             break;
     }
 }
@@ -483,7 +490,7 @@ TTF_Font* SdlRenderer::Font(bool bold, int pixelHeight) {
     return font;
 }
 
-SdlRenderer::CachedText* SdlRenderer::Text(const std::string& text, bool bold, int pixelHeight) {
+SdlRenderer::CachedTexture* SdlRenderer::Text(const std::string& text, bool bold, int pixelHeight) {
     const std::string key = std::to_string(pixelHeight) + (bold ? "b|" : "r|") + text;
     if (auto found = _texts.find(key); found != _texts.end()) {
         found->second.lastUsed = _frame;
@@ -494,7 +501,7 @@ SdlRenderer::CachedText* SdlRenderer::Text(const std::string& text, bool bold, i
     // Rendered white once and tinted per run, so a colour change costs nothing.
     SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!surface) return nullptr;
-    CachedText cached;
+    CachedTexture cached;
     cached.texture = SDL_CreateTextureFromSurface(_renderer, surface);
     cached.width = surface->w;
     cached.height = surface->h;
@@ -516,6 +523,69 @@ void SdlRenderer::EvictUnusedText() {
     }
 }
 
+SDL_Texture* SdlRenderer::ImageTexture(const Image& image) {
+    if (auto found = _images.find(image.Id); found != _images.end()) {
+        found->second.lastUsed = _frame;
+        return found->second.texture;
+    }
+    CachedTexture cached;
+    cached.width = image.Width;
+    cached.height = image.Height;
+    cached.lastUsed = _frame;
+    const bool sized = image.Width > 0 && image.Height > 0 &&
+                       image.Pixels.size() == static_cast<std::size_t>(image.Width) * image.Height * 4;
+    if (sized) {
+        cached.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                           image.Width, image.Height);
+        if (cached.texture) {
+            SDL_UpdateTexture(cached.texture, nullptr, image.Pixels.data(), image.Width * 4);
+            SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
+        }
+    }
+    if (!cached.texture)
+        Log::Error("SdlRenderer", "cannot make a texture of a " + std::to_string(image.Width) + "x" +
+                                      std::to_string(image.Height) + " image: " +
+                                      (sized ? SDL_GetError() : "the pixels do not match the size"));
+    // A failure is remembered too, so it is reported once.
+    return _images.emplace(image.Id, cached).first->second.texture;
+}
+
+void SdlRenderer::EvictUnusedImages() {
+    for (auto it = _images.begin(); it != _images.end();) {
+        if (_frame - it->second.lastUsed > TEXT_CACHE_FRAMES) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = _images.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SdlRenderer::DrawMeshCommand(const DrawCommand& command) {
+    static_assert(sizeof(SDL_Color) == sizeof(std::uint32_t), "mesh colours are read as SDL colours");
+    const Mesh& mesh = *command.mesh;
+    if (mesh.Vertices.empty()) return;
+    const int vertexCount = static_cast<int>(mesh.Vertices.size());
+    const int stride = static_cast<int>(sizeof(MeshVertex));
+    const MeshVertex* vertices = mesh.Vertices.data();
+    for (const MeshBatch& batch : mesh.Batches) {
+        if (batch.IndexCount == 0 || batch.FirstIndex + batch.IndexCount > mesh.Indices.size()) continue;
+        const SDL_Rect clip{static_cast<int>(std::floor(batch.Clip.x)),
+                            static_cast<int>(std::floor(batch.Clip.y)),
+                            static_cast<int>(std::ceil(batch.Clip.z - batch.Clip.x)),
+                            static_cast<int>(std::ceil(batch.Clip.w - batch.Clip.y))};
+        if (clip.w <= 0 || clip.h <= 0) continue;
+        SDL_Texture* texture = batch.Texture ? ImageTexture(*batch.Texture) : nullptr;
+        if (batch.Texture && !texture) continue;
+        SDL_RenderSetClipRect(_renderer, &clip);
+        SDL_RenderGeometryRaw(_renderer, texture, &vertices->Position.x, stride,
+                              reinterpret_cast<const SDL_Color*>(&vertices->Color), stride, &vertices->Uv.x,
+                              stride, vertexCount, mesh.Indices.data() + batch.FirstIndex,
+                              static_cast<int>(batch.IndexCount), static_cast<int>(sizeof(std::uint32_t)));
+    }
+    SDL_RenderSetClipRect(_renderer, nullptr);
+}
+
 void SdlRenderer::DrawTextCommand(const DrawCommand& command) {
     // Glyphs are rendered at a few fixed sizes and scaled to the exact height, so a
     // zooming camera does not open a font and render every caption anew each frame.
@@ -525,7 +595,7 @@ void SdlRenderer::DrawTextCommand(const DrawCommand& command) {
     const std::vector<TextRun> runs = RichText::Parse(command.text, command.color);
     struct Piece {
         const TextRun* run;
-        CachedText* text;
+        CachedTexture* text;
         float width;
     };
     std::vector<Piece> pieces;
@@ -534,7 +604,7 @@ void SdlRenderer::DrawTextCommand(const DrawCommand& command) {
         if (run.IsSprite()) {
             pieces.push_back({&run, nullptr, wanted});
         } else {
-            CachedText* text = Text(run.Text, command.bold, pixelHeight);
+            CachedTexture* text = Text(run.Text, command.bold, pixelHeight);
             if (!text) continue;
             pieces.push_back({&run, text, static_cast<float>(text->width) * scale});
         }

@@ -45,7 +45,7 @@ protected:
     void Render(const std::vector<DrawCommand>& commands) override;
 
 private:
-    struct CachedText {
+    struct CachedTexture {
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
@@ -69,6 +69,7 @@ private:
     void DrawArcCommand(const DrawCommand& command, float startAngle, float sweep);
     void DrawRectCommand(const DrawCommand& command);
     void DrawTextCommand(const DrawCommand& command);
+    void DrawMeshCommand(const DrawCommand& command);
 
     void FillFan(glm::vec2 center, const std::vector<glm::vec2>& outline, SDL_Color color);
     void FillStrip(const std::vector<glm::vec2>& outer, const std::vector<glm::vec2>& inner, SDL_Color color,
@@ -78,14 +79,17 @@ private:
     void Flush(SDL_Color color);
 
     TTF_Font* Font(bool bold, int pixelHeight);
-    CachedText* Text(const std::string& text, bool bold, int pixelHeight);
+    CachedTexture* Text(const std::string& text, bool bold, int pixelHeight);
     void EvictUnusedText();
+    SDL_Texture* ImageTexture(const Image& image);
+    void EvictUnusedImages();
 
     SDL_Renderer* _renderer;
     TextureCache _textures;
     std::string _fontPaths[2] = {DEFAULT_FONT, DEFAULT_BOLD_FONT};
     std::map<std::pair<bool, int>, TTF_Font*> _fonts;
-    std::unordered_map<std::string, CachedText> _texts;
+    std::unordered_map<std::string, CachedTexture> _texts;
+    std::unordered_map<std::uint64_t, CachedTexture> _images;  // by Image::Id
     std::map<int, std::string> _inlineSprites{{0, "coin"}};
     // The copies the Sprites batches of the frame being rasterised name.
     std::span<const SpriteInstance> _frameSprites;

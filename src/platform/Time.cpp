@@ -11,7 +11,9 @@ double Time::RealtimeSinceStartup() const { return _clock->Seconds(); }
 void Time::BeginFrame(float unscaledStep) {
     const float step = std::clamp(unscaledStep, 0.0f, MAXIMUM_DELTA_TIME);
     _unscaledDeltaTime = step;
-    _deltaTime = step * _timeScale;
+    const float scale = _stepRequested && _timeScale == 0.0f ? 1.0f : _timeScale;
+    _stepRequested = false;
+    _deltaTime = step * scale;
     _unscaledTime += step;
     _time += _deltaTime;
     ++_frameCount;

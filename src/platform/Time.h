@@ -20,6 +20,10 @@ public:
     float UnscaledDeltaTime() const { return _unscaledDeltaTime; }
     float TimeScale() const { return _timeScale; }
     void SetTimeScale(float scale) { _timeScale = scale < 0 ? 0 : scale; }
+    // While the time scale is 0 (paused), the next frame runs at scale 1, so a
+    // paused game can be advanced one frame at a time. Ignored otherwise.
+    void RequestStep() { _stepRequested = true; }
+    bool IsStepRequested() const { return _stepRequested; }
     // Game time since the current level scene was loaded.
     float TimeSinceLevelLoad() const { return static_cast<float>(_time - _levelLoadTime); }
     void MarkLevelLoaded() { _levelLoadTime = _time; }
@@ -40,6 +44,7 @@ private:
     float _deltaTime = 0;
     float _unscaledDeltaTime = 0;
     float _timeScale = 1;
+    bool _stepRequested = false;
     std::int64_t _frameCount = 0;
 };
 

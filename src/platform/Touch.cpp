@@ -113,6 +113,7 @@ void Touch::Update(float unscaledDelta) {
             Finger finger;
             finger.Index = FreeIndex();
             finger.ScreenPosition = finger.StartScreenPosition = input.position;
+            finger.IsCaptured = _captureTest && _captureTest(input.position);
             _fingers.push_back(finger);
             _sources.push_back(input.source);
             _endNextFrame.push_back(false);
@@ -130,7 +131,8 @@ void Touch::Update(float unscaledDelta) {
         }
     }
     _queue.clear();
-    for (Finger& finger : _fingers) finger.IsOverGui = _uiHitTest && _uiHitTest(finger.ScreenPosition);
+    for (Finger& finger : _fingers)
+        finger.IsOverGui = finger.IsCaptured || (_uiHitTest && _uiHitTest(finger.ScreenPosition));
 }
 
 }  // namespace Platform

@@ -27,6 +27,9 @@ struct Finger {
     float Age = 0.0f;              // unscaled seconds since it went down
     TouchPhase Phase = TouchPhase::Began;
     bool IsOverGui = false;
+    // Went down on a tool drawn over everything (the developer overlay): the game
+    // leaves it alone for its whole life.
+    bool IsCaptured = false;
 
     bool Down() const { return Phase == TouchPhase::Began; }
     bool Up() const { return Phase == TouchPhase::Ended; }
@@ -62,6 +65,9 @@ public:
 
     // Tells whether a screen point is over a UI element (the screens install it).
     void SetUiHitTest(std::function<bool(glm::vec2)> hitTest) { _uiHitTest = std::move(hitTest); }
+    // Tells whether a finger going down at a screen point belongs to an overlay
+    // tool; such fingers are captured (and count as over the UI).
+    void SetCaptureTest(std::function<bool(glm::vec2)> captureTest) { _captureTest = std::move(captureTest); }
 
 private:
     enum class Action { Down, Move, Up };
@@ -79,6 +85,7 @@ private:
     std::vector<std::int64_t> _sources;   // parallel to _fingers
     std::vector<bool> _endNextFrame;      // parallel to _fingers
     std::function<bool(glm::vec2)> _uiHitTest;
+    std::function<bool(glm::vec2)> _captureTest;
     bool _mouseDown = false;
     Subscription _frameHook;
 };

@@ -162,6 +162,31 @@ TEST_F(PreferencesTest, ASecondCorruptionDoesNotOverwriteTheFirstCopy) {
     EXPECT_EQ(ReadFile(_dir / "prefs.json.corrupt.2"), "");
 }
 
+TEST_F(PreferencesTest, WipeKeepsTheOldFileAsideAndDropsWhatTheClosingGameWrites) {
+    {
+        Preferences prefs(_dir);
+        prefs.SetInt("Currency_Soft", 40);
+        ASSERT_TRUE(prefs.Save());
+    }
+    const std::string before = ReadFile(File());
+    WriteFile(_dir / "prefs.json.wiped", "an older wipe");
+    {
+        Preferences prefs(_dir);
+        ASSERT_TRUE(prefs.WipeAndSeal());
+        EXPECT_FALSE(prefs.HasKey("Currency_Soft"));
+        prefs.SetInt("last-launch", 7);  // written on the way out
+        prefs.DeleteAll();
+        EXPECT_FALSE(prefs.HasKey("last-launch"));
+    }
+    EXPECT_EQ(ReadFile(_dir / "prefs.json.wiped"), "an older wipe");
+    EXPECT_EQ(ReadFile(_dir / "prefs.json.wiped.1"), before);
+    Preferences next(_dir);
+    EXPECT_FALSE(next.HasKey("Currency_Soft"));
+    EXPECT_FALSE(next.HasKey("last-launch"));
+    next.SetInt("fresh", 1);  // a new start writes as usual
+    EXPECT_TRUE(next.HasKey("fresh"));
+}
+
 TEST_F(PreferencesTest, UnwritableFolderLogsAnErrorAndTheGameGoesOn) {
     // A regular file where the folder should be: fails for root too.
     WriteFile(_dir / "blocker", "x");

@@ -84,6 +84,34 @@ protected:
 
 }  // namespace
 
+TEST_F(RendererTest, MeshesSampleTheirImageWithVertexColoursInsideTheirClip) {
+    // A 4x1 image: red on the left half, white on the right; a quad over the top half
+    // of the screen samples it, tinted green by its vertices toward the right.
+    auto image = std::make_shared<Image>(
+        4, 1,
+        std::vector<std::uint8_t>{255, 0, 0, 255, 255, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255});
+    auto mesh = std::make_shared<Mesh>();
+    const std::uint32_t white = 0xFFFFFFFF, green = 0xFF00FF00;  // bytes R, G, B, A
+    mesh->Vertices = {{{0, 0}, {0, 0}, white},
+                      {{540, 0}, {1, 0}, green},
+                      {{540, 480}, {1, 1}, green},
+                      {{0, 480}, {0, 1}, white}};
+    mesh->Indices = {0, 1, 2, 0, 2, 3};
+    mesh->Batches = {{0, 6, {0, 0, 540, 240}, image}};  // the clip keeps only the top quarter
+    _renderer.BeginFrame();
+    _renderer.DrawMesh(mesh, 0);
+    _renderer.EndFrame();
+    std::string error;
+    SurfacePtr shot = _renderer.Capture(error);
+    ASSERT_TRUE(shot) << error;
+    EXPECT_TRUE(Near(PixelAt(shot.get(), 40, 100), ColorFromRgb(0xF00000), 40)) << "left: red, barely tinted";
+    const glm::ivec4 right = PixelAt(shot.get(), 500, 100);
+    EXPECT_LT(right.r, 80) << "right: the white texel tinted green";
+    EXPECT_GT(right.g, 180);
+    EXPECT_TRUE(Near(PixelAt(shot.get(), 270, 360), BACKGROUND)) << "clipped away";
+    EXPECT_TRUE(Near(PixelAt(shot.get(), 270, 700), BACKGROUND)) << "outside the mesh";
+}
+
 TEST_F(RendererTest, DrawListIsSortedWorldFirstThenByLayerAndOrder) {
     DrawSmallBattle();
     const auto& list = _renderer.DrawList();

@@ -35,8 +35,12 @@ protected:
 
 TEST_F(SdlAudioTest, EveryGameSoundLoadsAndPlays) {
     LogCapture log;
-    for (const char* sound : {"capture", "hit", "fly", "go", "victory", "defeat", "upgrade", "lootbox", "click"})
+    // The device plays in real time, so on a slow run a short sound could end before
+    // the count; paused channels stay counted as playing and do not advance.
+    for (const char* sound : {"capture", "hit", "fly", "go", "victory", "defeat", "upgrade", "lootbox", "click"}) {
         _audio->Play(sound, {0.5f, 1.0f, 0.0f, "UiSounds"});
+        Mix_Pause(-1);
+    }
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
     EXPECT_EQ(_audio->PlayingSounds(), 9);
 }

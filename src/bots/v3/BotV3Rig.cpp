@@ -21,7 +21,8 @@ BotInitializator& BotV3Rig::Create(Platform::Scene& scene) {
 
 BotV3& BotV3Rig::AddBot(Platform::GameObject& parent, PlayerType owner, bool debug) {
     Platform::GameObject& object = parent.CreateChild(std::string("Bot ") + std::string(ToString(owner)));
-    if (debug) object.AddComponent<BotV3Debugger>();
+    // Always there, so a tool can turn debug mode on mid-battle; it records nothing until then.
+    object.AddComponent<BotV3Debugger>();
     object.AddComponent<BotCalculationLogicV3>().SetDebugEnabled(debug);
     return object.AddComponent<BotV3>(owner);
 }

@@ -38,7 +38,7 @@ UIButton* UIInputSystem::ButtonAt(glm::vec2 screenPoint) const {
 
 void UIInputSystem::Update() {
     for (const Platform::Finger& finger : _touch.Fingers()) {
-        if (finger.Down()) {
+        if (finger.Down() && !finger.IsCaptured) {
             UIButton* button = ButtonAt(finger.ScreenPosition);
             if (button && button->IsClickable()) {
                 button->SetPressed(true);
