@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,9 +13,14 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "app/GameComposition.h"
+#include "app/ScratchPrefsDir.h"
 #include "battlefield/Building.h"
 #include "battlefield/FighterGroupsSystem.h"
+#include "extensions/DateTime.h"
+#include "extensions/PrefsExtensions.h"
 #include "debug_overlay/DebugOverlayHook.h"
 #include "flow/BootScene.h"
 #include "flow/EventUIDispatcher.h"
@@ -41,6 +47,12 @@
 #include "platform/SdlRenderer.h"
 #include "platform/TaskPool.h"
 #include "platform/Touch.h"
+#include "platform/WallClock.h"
+#include "progression/Fillbox.h"
+#include "progression/OfflineEarning.h"
+#include "services/settings/UIPrivacyView.h"
+#include "ui/RecieveFillboxButton.h"
+#include "ui/UIMenuBarLayout.h"
 #include "services/ads/Advertisement.h"
 #include "services/ads/PrivacyConsent.h"
 #include "services/rate/RateUs.h"
@@ -119,9 +131,35 @@ bool TryOpenScreen(Platform::Engine& engine, const std::string& screen) {
         ads->ShowRewardedVideo(nullptr, nullptr, nullptr, "open_flag");
         return true;
     }
-    auto* rate = container.Resolve<Tessel::Rate::RateUs>();
-    if (rate) rate->Request("open_flag");
-    return rate && rate->IsOpen();
+    if (screen == "rate") {
+        auto* rate = container.Resolve<Tessel::Rate::RateUs>();
+        if (rate) rate->Request("open_flag");
+        return rate && rate->IsOpen();
+    }
+    auto* dispatcher = container.Resolve<EventUIDispatcher>();
+    if (!dispatcher) return false;
+    // The finish screens of a battle that ends as soon as it began.
+    if (screen == "win" || screen == "lose") {
+        if (!BattleRunning(engine)) return false;
+        dispatcher->Raise(screen == "win" ? "Win" : "Lose");
+        return true;
+    }
+    // The menu's screens open from the menu, as their buttons do, once a level is live.
+    auto* levels = container.Resolve<LevelController>();
+    if (!levels || !levels->CurrentLevel()) return false;
+    if (screen == "store") dispatcher->Raise(UIMenuBarLayout::OPEN_STORE_EVENT);
+    if (screen == "settings" || screen == "privacy") dispatcher->Raise(UIMenuBarLayout::OPEN_SETTINGS_EVENT);
+    if (screen == "privacy")
+        if (auto* privacy = UIPrivacyView::Instance()) privacy->OnOpenViewClicked();
+    if (screen == "fillbox") dispatcher->Raise(RecieveFillboxButton::OPEN_EVENT);
+    return true;
+}
+
+// A screenshot of one of the menu's screens starts no battle.
+bool IsMenuScreen(const std::string& screen) {
+    for (const char* name : {"store", "settings", "privacy", "fillbox", "offline"})
+        if (screen == name) return true;
+    return false;
 }
 
 // Starts at the level the command line names by writing the saved position
@@ -175,31 +213,18 @@ private:
     float _nextSend = 0.0f;
 };
 
-// A preferences folder of its own, so screenshots neither read nor change the
-// player's saved game and always start from the same state.
-class TemporaryPrefsDir {
-public:
-    TemporaryPrefsDir() {
-        if (const char* old = std::getenv("TESSEL_PREFS_DIR")) _old = old;
-        std::string pattern = (std::filesystem::temp_directory_path() / "tessel-shot-XXXXXX").string();
-        if (mkdtemp(pattern.data())) _dir = pattern;
-        if (!_dir.empty()) setenv("TESSEL_PREFS_DIR", _dir.c_str(), 1);
-    }
-    ~TemporaryPrefsDir() {
-        if (_old)
-            setenv("TESSEL_PREFS_DIR", _old->c_str(), 1);
-        else
-            unsetenv("TESSEL_PREFS_DIR");
-        std::error_code ignored;
-        if (!_dir.empty()) std::filesystem::remove_all(_dir, ignored);
-    }
-    TemporaryPrefsDir(const TemporaryPrefsDir&) = delete;
-    TemporaryPrefsDir& operator=(const TemporaryPrefsDir&) = delete;
-
-private:
-    std::string _dir;
-    std::optional<std::string> _old;
-};
+// Sets up the scratch save of a screenshot so that the screen `name` opens by
+// itself at the start: a full reward box, or a last launch three hours ago.
+// True when it does.
+bool PrepareScreen(Platform::Engine& engine, const Platform::WallClock& clock, const std::string& name) {
+    auto& prefs = engine.Service<Platform::Preferences>();
+    if (name == "fillbox") prefs.SetFloat(Fillbox::FILLBOX_PREFS, 1.0f);
+    if (name == "offline")
+        Tessel::Extensions::PrefsExtensions::SetDateTime(
+            prefs, OfflineEarning::LAST_LAUNCH_KEY,
+            Tessel::Extensions::DateTime::FromSystemTime(clock.Now() - std::chrono::hours(3)));
+    return name == "fillbox" || name == "offline";
+}
 
 void CloseEngine(std::unique_ptr<Platform::Engine>& engine) {
     engine->SetApplicationPaused(true);  // lets every component store what it must before closing
@@ -209,7 +234,13 @@ void CloseEngine(std::unique_ptr<Platform::Engine>& engine) {
 }
 
 int RunScreenshot(const GameOptions& options) {
-    TemporaryPrefsDir prefsDir;
+    // A preferences folder of its own, so screenshots neither read nor change the
+    // player's saved game and always start from the same state.
+    const ScratchPrefsDir prefsDir;
+    if (!prefsDir.IsReady()) {
+        Platform::Log::Error(LOG_NAME, prefsDir.Error());
+        return 1;
+    }
     auto engine = std::make_unique<Platform::Engine>();
     // One thread and inline tasks: the same flags give the same image.
     engine->Service<Platform::JobSystem>().SetWorkerCount(1);
@@ -219,6 +250,10 @@ int RunScreenshot(const GameOptions& options) {
     Platform::HeadlessRenderer& renderer = *headless;
     engine->Service<Platform::RendererService>().SetBackend(std::move(headless));
     ApplyStartLevel(*engine, options.level);
+    // A fixed calendar, so time away reads the same in every run.
+    Platform::ManualWallClock wallClock;
+    engine->GetContainer().Bind<Platform::WallClock>(wallClock);
+    const bool opensItself = PrepareScreen(*engine, wallClock, options.open);
     // As a player past the first start: the consent screen would cover every shot.
     Tessel::Advertisement::PrivacyConsent::SetAccepted(engine->Service<Platform::Preferences>(), true);
     RegisterScenes(engine->Scenes());
@@ -226,9 +261,9 @@ int RunScreenshot(const GameOptions& options) {
     engine->Scenes().LoadScene(MainScene::NAME);
     Platform::SteadyClock clock;
 
-    const bool battle = options.frames > SCREENSHOT_MENU_FRAMES;
+    const bool battle = !IsMenuScreen(options.open) && options.frames > SCREENSHOT_MENU_FRAMES;
     bool playPressed = false;
-    bool opened = options.open.empty();
+    bool opened = options.open.empty() || opensItself;
     ScriptedPlayer player(*engine);
     for (int frame = 0; frame < options.frames; ++frame) {
         const double start = clock.Seconds();
@@ -238,7 +273,10 @@ int RunScreenshot(const GameOptions& options) {
         engine->Service<Platform::PerformanceMonitor>().AddFrame(
             {static_cast<float>((clock.Seconds() - start) * 1000.0), SCREENSHOT_STEP * 1000.0f});
         if (battle && !playPressed && frame >= SCREENSHOT_MENU_FRAMES / 2) playPressed = PressPlay(*engine);
-        if (!opened && frame >= options.frames - SCREENSHOT_OPEN_FRAMES) opened = TryOpenScreen(*engine, options.open);
+        // A battle's finish screens open as soon as the battle runs, so they have settled by the shot.
+        const bool finish = options.open == "win" || options.open == "lose";
+        if (!opened && (finish || frame >= options.frames - SCREENSHOT_OPEN_FRAMES))
+            opened = TryOpenScreen(*engine, options.open);
         if (BattleRunning(*engine)) player.Tick(engine->GetTime().GameTime());
     }
     if (!opened) Platform::Log::Warning(LOG_NAME, "The screen \"" + options.open + "\" could not be opened in time");
@@ -254,6 +292,18 @@ int RunScreenshot(const GameOptions& options) {
 }
 
 int RunWindow(const GameOptions& options) {
+    // A debugging start level plays on a copy of the save, so the player's progress stays as it was.
+    std::optional<ScratchPrefsDir> scratch;
+    if (options.level > 0 && !options.writeSave) {
+        scratch.emplace(Platform::Preferences::DefaultDirectory());
+        if (!scratch->IsReady()) {
+            Platform::Log::Error(LOG_NAME, scratch->Error());
+            return 1;
+        }
+        Platform::Log::Info(LOG_NAME, fmt::format("--level {} plays on a copy of the save (--write-save plays on the "
+                                                  "save itself)",
+                                                  options.level));
+    }
     Platform::GameWindow window;
     Platform::WindowSettings settings;
     settings.width = options.width;

@@ -14,6 +14,7 @@ struct GameOptions {
     std::uint64_t seed = 0;
     bool seeded = false;
     int level = 0;  // 0 = the saved position in the level list
+    bool writeSave = false;  // --level plays on the real save instead of a scratch copy
     std::string screenshot;  // PNG written after the last frame
     bool hidden = false;
     // Presses play and lets a scripted player command the human side.
@@ -22,9 +23,13 @@ struct GameOptions {
     bool frameStats = false;
     // Opens the developer overlay at start, with its bot and battle windows.
     bool overlay = false;
-    // A screen to open once it can be: "pause", "advert" or "rate"; a screenshot
-    // opens it SCREENSHOT_OPEN_FRAMES before its last frame.
+    // A screen to open once it can be (SCREENS: "pause" in a battle, "advert", "rate",
+    // the menu's screens, "win" and "lose" of a battle ended at once); a screenshot
+    // opens it SCREENSHOT_OPEN_FRAMES before its last frame, and sets up its scratch
+    // save so that "fillbox" (full) and "offline" (three hours away) open by themselves.
     std::string open;
+    static constexpr const char* SCREENS[] = {"pause",   "advert",  "rate",    "store", "settings",
+                                              "privacy", "fillbox", "offline", "win",   "lose"};
 };
 
 // Returns the process exit code: 0 on a normal close, 1 when the window or a

@@ -5,24 +5,29 @@
 #include "app/GameScene.h"
 #include "bots/BotInitializator.h"
 #include "bots/v3/BotV3Rig.h"
+#include "control/CameraController_v2.h"
 #include "control/InputManager.h"
 #include "control/TargetArrow.h"
 #include "flow/MainScene.h"
-#include "services/analytics/AppAnalytics.h"
-#include "services/analytics/IAnalytics.h"
-#include "platform/Preferences.h"
 #include "flow/UIFirstLevelHandler.h"
 #include "platform/AssetCatalogue.h"
+#include "platform/Camera.h"
 #include "platform/Container.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Preferences.h"
 #include "platform/Scene.h"
+#include "services/analytics/AppAnalytics.h"
+#include "services/analytics/IAnalytics.h"
+#include "services/settings/UISettings.h"
 #include "ui/UICountdown.h"
+#include "ui/UIFillboxView.h"
 #include "ui/UILevel.h"
 #include "ui/UIPlayersLeftBalance.h"
 #include "ui/UIPause.h"
 #include "ui/UIProgressBar.h"
+#include "ui/UIStore.h"
 #include "ui/UIWaitForPlayersTextAnimation.h"
 #include "ui/UIWinLoseParts.h"
 #include "ui/toolkit/UIButton.h"
@@ -52,26 +57,37 @@ UIView& AddView(Platform::GameObject& canvas, const std::string& name, float dur
     return object.AddComponent<UIView>(UIViewAnimation::Fade, duration);
 }
 
-// Menu: the level dimmed behind, its caption on top, the play button, the
-// upgrade cards with the wallet at the bottom.
+// Menu: the bar of the store, reward box and settings at the top, the level's
+// caption, the level itself in the band under it, the play button, the upgrade
+// cards with the wallet at the bottom.
 void BuildMenu(Platform::GameObject& canvas, GameComposition& parts) {
     parts.menuView = &AddView(canvas, GameComposition::MENU_VIEW, 0.2f);
     Platform::GameObject& menu = parts.menuView->GetGameObject();
-    AddPanel(menu, "MenuScrim", {0, 0}, REFERENCE, SCRIM, 0.0f).SetRaycastTarget(false);
+    // The band that shows the level stays clear; above and below it are dimmed.
+    const float bandTop = GameComposition::MENU_LEVEL_TOP * REFERENCE.y;
+    const float bandBottom = GameComposition::MENU_LEVEL_BOTTOM * REFERENCE.y;
+    AddPanel(menu, "MenuScrimTop", {0, bandTop * 0.5f - CENTER.y}, {REFERENCE.x, bandTop}, SCRIM, 0.0f)
+        .SetRaycastTarget(false);
+    AddPanel(menu, "MenuScrimBottom", {0, (bandBottom + REFERENCE.y) * 0.5f - CENTER.y},
+             {REFERENCE.x, REFERENCE.y - bandBottom}, SCRIM, 0.0f)
+        .SetRaycastTarget(false);
+    Platform::GameObject& top = AddObject(menu, "MenuTop", {0, -CENTER.y});
+    parts.menuBar = UIMenuBarLayout::Build(top);
 
-    Platform::GameObject& caption = AddObject(menu, "LevelCaption", {0, -350});
-    UIText& captionText = caption.AddComponent<UIText>("", 56.0f);
+    Platform::GameObject& caption = AddObject(top, "LevelCaption", {0, 140});
+    UIText& captionText = caption.AddComponent<UIText>("", 52.0f);
     captionText.SetBold(true);
-    captionText.SetSize({500, 70});
+    captionText.SetSize({500, 64});
     caption.AddComponent<UILevel>("LEVEL ");
 
-    Button play = AddButton(menu, "PlayButton", {0, 60}, {320, 112}, PLAY_GREEN, "PLAY", 52.0f, false);
+    Platform::GameObject& bottom = AddObject(menu, "MenuBottom", {0, CENTER.y});
+    Button play = AddButton(bottom, "PlayButton", {0, -388}, {320, 112}, PLAY_GREEN, "PLAY", 52.0f, false);
     play.image->SetSprite("button_base");
     play.image->SetCornerRadius(0.0f);
     play.object->AddComponent<UIEventButton>(GameComposition::PLAY_EVENT);
     parts.playButton = play.button;
 
-    parts.upgrades = UIUpgradePanelLayout::Build(menu, {0, 330});
+    parts.upgrades = UIUpgradePanelLayout::Build(bottom, {0, -152});
     // A new player meets the battle first; the shop opens from the second level.
     if (parts.upgrades.panel)
         menu.AddComponent<UIFirstLevelHandler>().SetObjects({parts.upgrades.panel}, {});
@@ -119,6 +135,9 @@ void BuildFlow(Platform::Scene& scene, GameComposition& parts) {
     parts.flow->RegisterView(GameComposition::COUNTDOWN_VIEW, *parts.countdownView);
     if (parts.win.view) parts.flow->RegisterView(UIWinLayout::VIEW_NAME, *parts.win.view);
     if (parts.lose.view) parts.flow->RegisterView(UILoseLayout::VIEW_NAME, *parts.lose.view);
+    if (parts.store.view) parts.flow->RegisterView(UIStoreLayout::VIEW_NAME, *parts.store.view);
+    if (parts.fillbox.view) parts.flow->RegisterView(UIFillboxLayout::VIEW_NAME, *parts.fillbox.view);
+    if (parts.settings.view) parts.flow->RegisterView(UISettingsLayout::VIEW_NAME, *parts.settings.view);
 
     std::string error;
     auto graph = engine.Service<Platform::AssetCatalogue>().Load(GameComposition::FLOW_FILE, error);
@@ -132,11 +151,19 @@ void BuildFlow(Platform::Scene& scene, GameComposition& parts) {
     flow.AddNode("Game", {GameComposition::HUD_VIEW});
     flow.AddNode("Win", {UIWinLayout::VIEW_NAME});
     flow.AddNode("Lose", {UILoseLayout::VIEW_NAME});
+    flow.AddNode("Store", {UIStoreLayout::VIEW_NAME});
+    flow.AddNode("Settings", {UISettingsLayout::VIEW_NAME});
+    flow.AddNode("Fillbox", {UIFillboxLayout::VIEW_NAME});
     flow.AddTransition("Menu", GameComposition::PLAY_EVENT, "Search");
     flow.AddTransition("Search", "Loaded", "Countdown");
     flow.AddTransition(UIScreenFlow::ANY_NODE, "Started", "Game");
     flow.AddTransition(UIScreenFlow::ANY_NODE, "Win", "Win");
     flow.AddTransition(UIScreenFlow::ANY_NODE, "Lose", "Lose");
+    flow.AddTransition("Menu", UIMenuBarLayout::OPEN_STORE_EVENT, "Store");
+    flow.AddTransition("Menu", UIMenuBarLayout::OPEN_SETTINGS_EVENT, "Settings");
+    flow.AddTransition("Store", UIStore::CLOSE_EVENT, "Menu");
+    flow.AddTransition("Settings", UIStore::CLOSE_EVENT, "Menu");
+    flow.AddTransition(UIScreenFlow::ANY_NODE, "OpenFillbox", "Fillbox");
     flow.AddTransition(UIScreenFlow::ANY_NODE, "ToMenu", "Menu");
     flow.SetStartNode("Menu");
 }
@@ -147,7 +174,7 @@ GameComposition GameComposition::Install(Platform::Scene& scene, ServicesComposi
     Platform::Engine& engine = scene.GetEngine();
     GameComposition parts;
     parts.services = services;
-    GameScene::Install(scene);
+    Platform::Camera& camera = GameScene::Install(scene);
 
     Platform::BuildScope build(engine);
     // The bots wake before the level is announced, so they hear of every level.
@@ -168,8 +195,17 @@ GameComposition GameComposition::Install(Platform::Scene& scene, ServicesComposi
     parts.lose = UILoseLayout::Build(canvas, CENTER);
     parts.pause = UIPauseLayout::Build(canvas, CENTER, parts.pauseButton);
     engine.GetContainer().Bind(*parts.pause.pause);
+    parts.store = UIStoreLayout::Build(canvas, CENTER);
+    parts.settings = UISettingsLayout::Build(canvas, CENTER, engine.GetContainer().Resolve<UISettings>());
+    parts.fillbox = UIFillboxLayout::Build(canvas, CENTER, nullptr);
+    // Overlays, in the order they stack: the won skin over the box, the offer over both.
+    parts.extraction = UIRewardExtractionLayout::Build(canvas, CENTER);
+    parts.fillbox.screen->SetExtraction(parts.extraction.screen);
+    parts.offline = UIOfflineEarningLayout::Build(canvas, CENTER);
     parts.services.AddScreens(scene, canvas, parts.playButton);
     BuildFlow(scene, parts);
+    if (auto* framing = camera.GetComponent<CameraController_v2>())
+        framing->SetAroundBattleBand(MENU_LEVEL_TOP, MENU_LEVEL_BOTTOM);
     return parts;
 }
 

@@ -1,12 +1,21 @@
 #pragma once
 // The window game on top of the main scene: the world pass and camera, touch
 // input with aiming arrows, the computer opponents, the services (adverts, rate
-// prompt, consent, attribution), and the interface (menu with the play button and
-// upgrade cards, battle HUD with the countdown and the pause control, pause, win
-// and lose screens) driven by the screen flow in content/ui/flow.json.
+// prompt, consent, attribution), and the interface (menu with the play button,
+// upgrade cards and the bar of the store, reward box and settings; battle HUD with
+// the countdown and the pause control; pause, win and lose screens; store, reward
+// box, settings and the welcome-back offer) driven by the screen flow in
+// content/ui/flow.json.
 #include "app/ServicesComposition.h"
+#include "flow/ContentValidator.h"
+#include "ui/UIFillboxLayout.h"
 #include "ui/UILoseLayout.h"
+#include "ui/UIMenuBarLayout.h"
+#include "ui/UIOfflineEarningLayout.h"
 #include "ui/UIPauseLayout.h"
+#include "ui/UIRewardExtractionLayout.h"
+#include "ui/UISettingsLayout.h"
+#include "ui/UIStoreLayout.h"
 #include "ui/UIUpgradePanelLayout.h"
 #include "ui/UIWinLayout.h"
 
@@ -26,13 +35,18 @@ class BotInitializator;
 }
 
 struct GameComposition {
-    static constexpr const char* FLOW_FILE = "ui/flow.json";
+    static constexpr const char* FLOW_FILE = ContentValidator::SCREEN_FLOW_REFERENCE;
     static constexpr const char* MENU_VIEW = "MenuView";
     static constexpr const char* HUD_VIEW = "HudView";
     static constexpr const char* COUNTDOWN_VIEW = "CountdownView";
     static constexpr const char* PLAY_EVENT = "FindOpponent";
     // Above the world, below the loading screen.
     static constexpr int CANVAS_SORT_ORDER = 10;
+    // The band of the screen height, from the top, that shows the level behind the
+    // menu: under the title, above the play button, the wallet and the cards (which
+    // stay clear of the banner along the bottom).
+    static constexpr float MENU_LEVEL_TOP = 0.19f;
+    static constexpr float MENU_LEVEL_BOTTOM = 0.535f;
 
     UIScreenFlow* flow = nullptr;
     UIButton* playButton = nullptr;
@@ -44,6 +58,12 @@ struct GameComposition {
     UIUpgradePanelLayout upgrades;
     UIWinLayout win;
     UILoseLayout lose;
+    UIMenuBarLayout menuBar;
+    UIStoreLayout store;
+    UIRewardExtractionLayout extraction;
+    UIFillboxLayout fillbox;
+    UISettingsLayout settings;
+    UIOfflineEarningLayout offline;
     UIPauseLayout pause;
     ServicesComposition services;
     InputManager* input = nullptr;

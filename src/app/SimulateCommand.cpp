@@ -17,6 +17,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/OptionChecks.h"
+#include "app/ScratchPrefsDir.h"
 #include "battlefield/Building.h"
 #include "battlefield/FighterGroupsSystem.h"
 #include "battlefield/ForcesBalance.h"
@@ -29,11 +31,13 @@
 #include "flow/GameplayController.h"
 #include "flow/LevelController.h"
 #include "flow/LevelInfo.h"
+#include "flow/LevelList.h"
 #include "flow/LevelSystem.h"
 #include "flow/MainScene.h"
 #include "platform/AssetCatalogue.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/JsonText.h"
 #include "platform/JobSystem.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
@@ -47,32 +51,6 @@ namespace {
 
 constexpr const char* COMPONENT = "SimulateCommand";
 constexpr float BOOT_LIMIT_SECONDS = 10.0f;
-
-// The battle runs on a preferences folder of its own, so the player's store is never touched.
-class ScratchPrefs {
-public:
-    ScratchPrefs() {
-        static int counter = 0;
-        _dir = std::filesystem::temp_directory_path() / fmt::format("tessel-simulate-{}-{}", ::getpid(), counter++);
-        std::filesystem::create_directories(_dir);
-        if (const char* old = std::getenv("TESSEL_PREFS_DIR")) _old = old;
-        ::setenv("TESSEL_PREFS_DIR", _dir.c_str(), 1);
-    }
-    ~ScratchPrefs() {
-        if (_old)
-            ::setenv("TESSEL_PREFS_DIR", _old->c_str(), 1);
-        else
-            ::unsetenv("TESSEL_PREFS_DIR");
-        std::error_code ignored;
-        std::filesystem::remove_all(_dir, ignored);
-    }
-    ScratchPrefs(const ScratchPrefs&) = delete;
-    ScratchPrefs& operator=(const ScratchPrefs&) = delete;
-
-private:
-    std::filesystem::path _dir;
-    std::optional<std::string> _old;
-};
 
 template <class T>
 T* Find(Platform::Engine& engine) {
@@ -140,32 +118,53 @@ bool BattleOutcome::SameResult(const BattleOutcome& other) const {
 }
 
 bool ParseStep(const std::string& text, float& step) {
-    try {
-        std::size_t used = 0;
-        const auto slash = text.find('/');
-        double value = 0;
-        if (slash == std::string::npos) {
-            value = std::stod(text, &used);
-            if (used != text.size()) return false;
-        } else {
-            const std::string top = text.substr(0, slash), bottom = text.substr(slash + 1);
-            const double numerator = std::stod(top, &used);
-            if (used != top.size()) return false;
-            const double denominator = std::stod(bottom, &used);
-            if (used != bottom.size() || denominator == 0) return false;
-            value = numerator / denominator;
-        }
-        if (!std::isfinite(value) || value <= 0 || value > 1) return false;
-        step = static_cast<float>(value);
-        return true;
-    } catch (const std::exception&) {
+    double seconds = 0;
+    // The same slack as the option's check, so 0.001 and 1/1000 both pass.
+    if (!ParseSeconds(text, seconds) || seconds < MIN_STEP_SECONDS * (1 - 1e-9) ||
+        seconds > MAX_STEP_SECONDS * (1 + 1e-9))
         return false;
+    step = static_cast<float>(seconds);
+    return true;
+}
+
+std::string CheckAgainstContent(const SimulateOptions& options) {
+    Platform::AssetCatalogue assets;
+    std::vector<std::string> problems;
+    std::string error;
+    if (auto list = assets.Load(LEVEL_LIST_REFERENCE, error)) {
+        const int count = static_cast<int>(ParseLevelList(*list, LEVEL_LIST_REFERENCE, problems).levels.size());
+        if (options.level > count)
+            return fmt::format("--level: {} is outside 1 to {} (the levels of {})", options.level, count,
+                               LEVEL_LIST_REFERENCE);
     }
+    if (options.playerPreset.empty()) return {};
+    const auto catalogue = Tessel::Bot::PresetCatalogue::Load(assets, problems);
+    if (catalogue && catalogue->Find(options.playerPreset)) return {};
+    std::string names;
+    if (catalogue)
+        for (const auto& preset : catalogue->All())
+            names += fmt::format("{}{}", names.empty() ? "" : ", ", Platform::QuoteText(preset->Name()));
+    return fmt::format("--player-preset: no preset named {} (one of {})", Platform::QuoteText(options.playerPreset),
+                       names.empty() ? "none" : names);
 }
 
 BattleOutcome RunBattle(const SimulateOptions& options) {
     BattleOutcome outcome;
-    ScratchPrefs prefs;
+    // The command line checks these; callers in code get the same limits (a tiny
+    // step overflows the frame counts, thousands of workers fail at shutdown).
+    if (!(options.dt >= MIN_STEP_SECONDS * (1 - 1e-6) && options.dt <= MAX_STEP_SECONDS * (1 + 1e-6)) ||
+        options.workers < 0 || options.workers > MAX_WORKERS_OPTION || options.frames < 0 ||
+        options.frames > MAX_FRAMES_OPTION) {
+        outcome.error = fmt::format("step {} s, {} workers or {} frames is outside what a battle can run", options.dt,
+                                    options.workers, options.frames);
+        return outcome;
+    }
+    // A preferences folder of its own, so the player's store is never touched.
+    const ScratchPrefsDir prefs;
+    if (!prefs.IsReady()) {
+        outcome.error = prefs.Error();
+        return outcome;
+    }
     // Outlives the engine and so the player's bot that points at it.
     std::optional<Tessel::Bot::V3::BotPresetV3> playerPreset;
     FighterGroupsSystem::Clear();
@@ -217,6 +216,10 @@ BattleOutcome RunBattle(const SimulateOptions& options) {
         if (!RunUntil(*engine, dt, BOOT_LIMIT_SECONDS, [&] { return changed && levels.CurrentLevel(); }))
             return fail(fmt::format("level {} did not become live", options.level));
     }
+    // The game moves on past a level it cannot build; a simulation of that level must not.
+    if (levelSystem.RawLevelNum() != wanted)
+        return fail(fmt::format("level {} ({}) could not be built; see the log above", options.level,
+                                levelSystem.Levels()[static_cast<std::size_t>(wanted)].LevelObjectReference()));
     LevelInfo& level = *levels.CurrentLevel();
     outcome.level = level.Name();
     const std::vector<Building*> buildings = level.Buildings();
@@ -404,20 +407,32 @@ void AddSimulateCommand(CLI::App& app, int& exitCode) {
     auto json = std::make_shared<bool>(false);
     auto battles = std::make_shared<int>(1);
     CLI::App* command = app.add_subcommand("simulate", "run headless battles and print their outcome");
-    command->add_option("--level", options->level, "level number (1 = first)")->check(CLI::PositiveNumber);
-    command->add_option("--seed", options->seed, "seed of the random generator");
+    command->add_option("--level", options->level, "level number (1 = first) of the level list")
+        ->check(WholeIn(1, MAX_LEVEL_OPTION));
+    command->add_option("--seed", options->seed, "seed of the random generator")->check(Seed());
     command->add_option("--frames", options->frames, "stop after this many frames (0: until the battle ends)")
-        ->check(CLI::NonNegativeNumber);
-    command->add_option("--dt", *step, "fixed frame step in seconds, such as 1/60 or 0.02");
+        ->check(WholeIn(0, MAX_FRAMES_OPTION));
+    command->add_option("--dt", *step, "fixed frame step in seconds, such as 1/60 or 0.02")
+        ->check(StepIn(MIN_STEP_SECONDS, MAX_STEP_SECONDS));
     command->add_option("--player", *player, "who plays the player's side")->check(CLI::IsMember({"bot", "idle"}));
-    command->add_option("--player-preset", options->playerPreset, "bot preset of the player's side");
+    command->add_option("--player-preset", options->playerPreset, "bot preset of the player's side (a preset name)")
+        ->check(NotEmpty());
     command->add_option("--workers", options->workers, "threads for fighters and bots (0: all cores)")
-        ->check(CLI::NonNegativeNumber);
-    command->add_option("--battles", *battles, "run this many seeds and print win rates")->check(CLI::PositiveNumber);
+        ->check(WholeIn(0, MAX_WORKERS_OPTION));
+    command->add_option("--battles", *battles, "run this many seeds and print win rates")
+        ->check(WholeIn(1, MAX_BATTLES_OPTION));
     command->add_flag("--json", *json, "print JSON");
     command->callback([options, step, player, json, battles, &exitCode] {
-        if (!ParseStep(*step, options->dt)) {
-            std::cerr << fmt::format("simulate: --dt: \"{}\" is not a step in seconds (like 1/60)\n", *step);
+        if (exitCode == CHECK_ONLY) return;
+        if (!ParseStep(*step, options->dt)) {  // checked while parsing; kept for callers that skip the check
+            std::cerr << fmt::format("tessel simulate: --dt: {} is not a step in seconds (like 1/60)\n",
+                                     Platform::QuoteText(*step));
+            exitCode = 2;
+            return;
+        }
+        // Values only the content can judge: the level list and the preset names.
+        if (const std::string refused = CheckAgainstContent(*options); !refused.empty()) {
+            std::cerr << "tessel simulate: " << refused << "; see tessel simulate --help" << std::endl;
             exitCode = 2;
             return;
         }

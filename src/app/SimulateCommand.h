@@ -46,6 +46,13 @@ struct BattleOutcome {
 };
 
 inline constexpr float MAX_GAME_SECONDS = 600.0f;
+// The ranges of the options (--help states them).
+inline constexpr double MIN_STEP_SECONDS = 1.0 / 1000.0;
+inline constexpr double MAX_STEP_SECONDS = 1.0 / 10.0;
+inline constexpr int MAX_LEVEL_OPTION = 100'000;  // and no more than the level list holds
+inline constexpr int MAX_FRAMES_OPTION = 1'000'000;
+inline constexpr int MAX_WORKERS_OPTION = 256;
+inline constexpr int MAX_BATTLES_OPTION = 10'000;
 
 BattleOutcome RunBattle(const SimulateOptions& options);
 std::string FormatOutcome(const BattleOutcome& outcome, bool json);
@@ -53,8 +60,11 @@ std::string FormatOutcome(const BattleOutcome& outcome, bool json);
 // cycling through the difficulty levels; win rates per side and per preset.
 std::string FormatSeries(const std::vector<BattleOutcome>& outcomes, bool json);
 std::vector<BattleOutcome> RunSeries(const SimulateOptions& options, int count);
-// "1/60" or a decimal number of seconds; false for anything not positive and finite.
+// "1/60" or a decimal number of seconds from MIN_STEP_SECONDS to MAX_STEP_SECONDS; false otherwise.
 bool ParseStep(const std::string& text, float& step);
+// What the options ask that the content does not have (a level past the list, an
+// unknown preset), as one line naming the option; empty when they fit.
+std::string CheckAgainstContent(const SimulateOptions& options);
 
 // Adds the subcommand; when it runs, `exitCode` receives its result.
 void AddSimulateCommand(CLI::App& app, int& exitCode);

@@ -4,6 +4,7 @@
 
 #include "platform/AssetCatalogue.h"
 #include "platform/ContentReader.h"
+#include "platform/JsonText.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ public:
 private:
     static Platform::ContentReader::Say Say(const std::string& expected) {
         return [expected](const nlohmann::json& value) {
-            return fmt::format("{} is not {}", value.dump(), expected);
+            return fmt::format("{} is not {}", Platform::QuoteJson(value), expected);
         };
     }
 

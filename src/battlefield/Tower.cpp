@@ -52,9 +52,13 @@ void Tower::OnDestroy() { BattlefieldTweens::Kill(GetEngine(), this); }
 
 void Tower::SetRadius(float radius) {
     _radius = radius;
-    if (_parts.towerRadius)
-        BattlefieldTweens::LocalScale(GetEngine(), *_parts.towerRadius, glm::vec3(2.0f * radius),
-                                      RADIUS_SCALE_SECONDS, this);
+    if (!_parts.towerRadius) return;
+    // The ring is a child of the building: its local scale undoes the building's
+    // own size so that its world diameter is the shooting diameter.
+    float parentScale = 1.0f;
+    if (const Platform::Transform* parent = _parts.towerRadius->Parent()) parentScale = parent->LossyScale().x;
+    const float diameter = 2.0f * radius / (parentScale > 0.0f ? parentScale : 1.0f);
+    BattlefieldTweens::LocalScale(GetEngine(), *_parts.towerRadius, glm::vec3(diameter), RADIUS_SCALE_SECONDS, this);
 }
 
 void Tower::SetFireRate(float fireRate) {

@@ -73,7 +73,9 @@ int BotInitializator::BotLevels() const { return _catalogue ? static_cast<int>(_
 
 void BotInitializator::SetDebugPreset(const BasePreset* preset) { _debugPreset = preset; }
 
-int BotInitializator::ReadCounter(const char* key) const { return _preferences ? _preferences->GetInt(key, 0) : 0; }
+int BotInitializator::ReadCounter(const char* key) const {
+    return _preferences ? _preferences->GetInt(key, 0, COUNTER_RANGE) : 0;
+}
 
 void BotInitializator::WriteCounter(const char* key, int value) {
     if (_preferences) _preferences->SetInt(key, value);

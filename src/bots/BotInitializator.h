@@ -10,6 +10,7 @@
 
 #include "bots/PresetCatalogue.h"
 #include "flow/StopType.h"
+#include "platform/Bounds.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
 
@@ -38,6 +39,8 @@ public:
     static constexpr const char* FIGHTS_PASSED_KEY = "fights_passed";
     static constexpr const char* WINS_KEY = "wins";
     static constexpr const char* LOSES_KEY = "loses";
+    // Every stored counter, the level included (clamped to the ladder after reading).
+    static constexpr Platform::Bounds<int> COUNTER_RANGE{0, 10'000'000};
 
     // Reads content/bots/ in Awake (problems are logged, bots still get a default).
     BotInitializator();

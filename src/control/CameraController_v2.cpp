@@ -38,7 +38,7 @@ void CameraController_v2::Awake() {
         _levelChanged.Reset(_levelController->LevelChanged(), [this](LevelInfo& level) { OnLevelChanged(level); });
     if (_gameStarted) _started.Reset(*_gameStarted, [this] { OnGameStarted(); });
     if (_gameStopped) _stopped.Reset(*_gameStopped, [this](StopType) { OnGameStopped(); });
-    ApplyCameraSettings(_defaultSettings, true, true);
+    Apply(_defaultSettings, true, true, true);
 }
 
 void CameraController_v2::OnDestroy() {
@@ -55,7 +55,7 @@ void CameraController_v2::KillTweens() {
 }
 
 void CameraController_v2::OnLevelChanged(LevelInfo& level) {
-    ApplyCameraSettings(level.CurrentCameraSettings(), false, true);
+    Apply(level.CurrentCameraSettings(), false, true, true);
 }
 
 void CameraController_v2::OnGameStarted() {
@@ -70,7 +70,7 @@ void CameraController_v2::OnGameStarted() {
 
 void CameraController_v2::OnGameStopped() {
     LevelInfo* level = _levelController ? _levelController->CurrentLevel() : nullptr;
-    ApplyCameraSettings(level ? level->CurrentCameraSettings() : _defaultSettings, false, true);
+    Apply(level ? level->CurrentCameraSettings() : _defaultSettings, false, true, true);
 }
 
 float CameraController_v2::SizeFor(const CameraSettings& settings, bool isRelativeScale) {
@@ -82,20 +82,55 @@ float CameraController_v2::SizeFor(const CameraSettings& settings, bool isRelati
 }
 
 void CameraController_v2::ApplyCameraSettings(const CameraSettings& settings, bool isInstant, bool isRelativeScale) {
+    Apply(settings, isInstant, isRelativeScale, false);
+}
+
+void CameraController_v2::SetAroundBattleBand(float top, float bottom) {
+    top = std::clamp(top, 0.0f, 1.0f);
+    bottom = std::clamp(bottom, 0.0f, 1.0f);
+    if (bottom - top < 0.05f) {
+        Platform::Log::Warning(ClassName(), "A band thinner than a twentieth of the screen is ignored");
+        return;
+    }
+    _bandTop = top;
+    _bandBottom = bottom;
+    // The framing on screen now moves into the new band.
+    if (_cam && _appliedInBand) Apply(_applied, true, _appliedRelative, true);
+}
+
+float CameraController_v2::BandSize(float size) const { return size / (_bandBottom - _bandTop); }
+
+glm::vec3 CameraController_v2::BandPosition(const CameraSettings& settings, float bandSize) const {
+    // The framed centre sits at the band's centre: the camera moves by the band's
+    // offset from the screen's centre (world y points up, screen y down).
+    const float center = 0.5f * (_bandTop + _bandBottom);
+    glm::vec3 position = settings.Position;
+    position.y -= (0.5f - center) * 2.0f * bandSize;
+    return position;
+}
+
+void CameraController_v2::Apply(const CameraSettings& settings, bool isInstant, bool isRelativeScale,
+                                bool inBand) {
     if (!_cam) return;
     KillTweens();
     _applied = settings;
     _appliedRelative = isRelativeScale;
+    _appliedInBand = inBand;
     _appliedAspect = _cam->Aspect();
-    const float size = SizeFor(settings, isRelativeScale);
+    float size = SizeFor(settings, isRelativeScale);
+    glm::vec3 position = settings.Position;
+    if (inBand) {
+        size = BandSize(size);
+        position = BandPosition(settings, size);
+    }
     Platform::Transform& transform = GetTransform();
     if (isInstant || _cameraMoveTime <= 0.0f) {
-        transform.SetPosition(settings.Position);
+        transform.SetPosition(position);
         _cam->SetOrthographicSize(size);
         return;
     }
     auto& tweens = GetEngine().Service<Platform::TweenManager>();
-    tweens.Move(transform, settings.Position, _cameraMoveTime);
+    tweens.Move(transform, position, _cameraMoveTime);
     Platform::Camera* camera = _cam;
     tweens.To<float>([camera] { return camera->OrthographicSize(); },
                      [camera](float value) { camera->SetOrthographicSize(value); }, size, _cameraMoveTime)
@@ -108,5 +143,12 @@ void CameraController_v2::LateUpdate() {
     // The window changed shape: the framing's size is worked out again, at once.
     _appliedAspect = _cam->Aspect();
     GetEngine().Service<Platform::TweenManager>().Kill(this);
-    _cam->SetOrthographicSize(SizeFor(_applied, _appliedRelative));
+    const float size = SizeFor(_applied, _appliedRelative);
+    if (!_appliedInBand) {
+        _cam->SetOrthographicSize(size);
+        return;
+    }
+    GetEngine().Service<Platform::TweenManager>().Kill(&GetTransform());
+    _cam->SetOrthographicSize(BandSize(size));
+    GetTransform().SetPosition(BandPosition(_applied, BandSize(size)));
 }

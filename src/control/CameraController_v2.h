@@ -32,6 +32,10 @@ public:
     void SetScaler(Camera2DScaler* scaler) { _camera2DScaler = scaler; }
 
     void ApplyCameraSettings(const CameraSettings& settings, bool isInstant, bool isRelativeScale);
+    // The part of the screen height (fractions from the top, 0 to 1) that the framing
+    // around battles fills: the menu keeps its title and cards clear of the level.
+    // The whole screen (0, 1) by default; battles always use the whole screen.
+    void SetAroundBattleBand(float top, float bottom);
     // The orthographic size `settings` asks for on this screen.
     float SizeFor(const CameraSettings& settings, bool isRelativeScale);
 
@@ -44,6 +48,10 @@ protected:
     void OnDestroy() override;
 
 private:
+    void Apply(const CameraSettings& settings, bool isInstant, bool isRelativeScale, bool inBand);
+    // The size and position that put `settings` into the band.
+    float BandSize(float size) const;
+    glm::vec3 BandPosition(const CameraSettings& settings, float bandSize) const;
     void OnLevelChanged(LevelInfo& level);
     void OnGameStarted();
     void OnGameStopped();
@@ -60,6 +68,9 @@ private:
     // The framing last asked for, re-sized when the window's shape changes.
     CameraSettings _applied;
     bool _appliedRelative = false;
+    bool _appliedInBand = false;
+    float _bandTop = 0.0f;
+    float _bandBottom = 1.0f;
     float _appliedAspect = 0.0f;
 
     Platform::Subscription _levelChanged, _started, _stopped;

@@ -24,9 +24,12 @@ public:
     }
 
     // An index chosen with probability proportional to its weight: a draw r from
-    // [0, sum] (both ends included) picks the first index whose running total reaches
-    // r. 0 when no index qualifies (rounding, or no weights).
+    // [0, sum] (both ends included) picks the first index of positive weight whose
+    // running total reaches r. Entries of weight 0 (or less) are never picked; 0 when
+    // no weight is positive.
     static int IndexByWeight(Platform::Random& random, std::span<const float> weights);
+    // The index IndexByWeight picks for the draw `draw` from [0, sum of the positive weights].
+    static int IndexForDraw(std::span<const float> weights, float draw);
 };
 
 }  // namespace Tessel::Extensions

@@ -14,12 +14,16 @@
 #include "flow/LevelList.h"
 #include "platform/AssetCatalogue.h"
 #include "platform/ContentReader.h"
+#include "platform/FileText.h"
+#include "platform/JsonText.h"
 #include "progression/MetaConfig.h"
+#include "progression/RewardRule.h"
 #include "progression/currency/CurrencyContent.h"
 #include "services/ads/AdvertisementSettings.h"
 #include "services/rate/RateSettings.h"
 #include "services/settings/StoreSettings.h"
 #include "skins/SkinCatalogueAsset.h"
+#include "ui/toolkit/UIScreenFlow.h"
 
 namespace {
 
@@ -35,19 +39,17 @@ std::optional<Json> ReadJson(const fs::path& root, const std::string& reference,
         content.Problem("(file)", unsafe);
         return std::nullopt;
     }
-    const fs::path file = root / reference;
-    std::error_code code;
-    if (!fs::is_regular_file(file, code)) {
-        if (required) content.Problem("(file)", "not found");
-        return std::nullopt;
+    std::string text, problem;
+    switch (Platform::ReadFileText(root / reference, text, problem)) {
+        case Platform::FileRead::Missing:
+            if (required) content.Problem("(file)", "not found");
+            return std::nullopt;
+        case Platform::FileRead::Unreadable: content.Problem("(file)", problem); return std::nullopt;
+        case Platform::FileRead::Read: break;
     }
-    std::string problem;
-    const Platform::AssetCatalogue::Object parsed = Platform::AssetCatalogue::ParseFile(file, problem);
-    if (!parsed) {
-        content.Problem("(file)", problem);
-        return std::nullopt;
-    }
-    return *parsed;
+    std::optional<Json> parsed = Platform::ParseJson(text, problem);
+    if (!parsed) content.Problem("(file)", problem);
+    return parsed;
 }
 
 void CheckLevelFile(const fs::path& root, const std::string& reference, std::vector<std::string>& problems) {
@@ -63,8 +65,19 @@ void CheckLevelFile(const fs::path& root, const std::string& reference, std::vec
 std::vector<std::string> ContentValidator::Validate() const {
     std::vector<std::string> problems;
     std::error_code code;
-    if (!fs::is_directory(_root, code)) {
+    const fs::file_status status = fs::status(_root, code);
+    if (!fs::exists(status)) {
         problems.push_back(fmt::format("{}: (directory): not found", _root.string()));
+        return problems;
+    }
+    if (!fs::is_directory(status)) {
+        problems.push_back(fmt::format("{}: (directory): not a folder", _root.string()));
+        return problems;
+    }
+    // A folder we may not list (its permissions) is not the same as a missing one.
+    fs::directory_iterator listing(_root, code);
+    if (code) {
+        problems.push_back(fmt::format("{}: (directory): cannot be read ({})", _root.string(), code.message()));
         return problems;
     }
     ValidateLevels(problems);
@@ -72,6 +85,7 @@ std::vector<std::string> ContentValidator::Validate() const {
     ValidateProgression(problems);
     ValidateBots(problems);
     ValidateServices(problems);
+    ValidateScreenFlow(problems);
     ValidateEffects(problems);
     return problems;
 }
@@ -139,6 +153,8 @@ void ContentValidator::ValidateProgression(std::vector<std::string>& problems) c
         Tessel::Currency::ParseCurrencies(*currencies, "economy/currencies.json", problems);
     if (std::optional<Json> economy = ReadJson(_root, "economy/economy.json", problems))
         Tessel::Currency::ParseEconomy(*economy, "economy/economy.json", problems);
+    if (std::optional<Json> rewards = ReadJson(_root, RewardRule::REFERENCE, problems))
+        RewardRule::FromJson(*rewards, RewardRule::REFERENCE, problems);
 }
 
 void ContentValidator::ValidateBots(std::vector<std::string>& problems) const {
@@ -151,6 +167,13 @@ void ContentValidator::ValidateBots(std::vector<std::string>& problems) const {
     if (!ladder) problems.push_back(fmt::format("{}: (file): needed beside {}", ladderFile, presetsFile));
     if (presets && ladder)
         Tessel::Bot::PresetCatalogue::FromJson(*presets, presetsFile, *ladder, ladderFile, problems);
+}
+
+void ContentValidator::ValidateScreenFlow(std::vector<std::string>& problems) const {
+    std::optional<Json> graph = ReadJson(_root, SCREEN_FLOW_REFERENCE, problems);
+    std::string problem;
+    if (graph && !UIScreenFlow::CheckGraph(*graph, problem))
+        Platform::ContentReader(SCREEN_FLOW_REFERENCE, problems).Problem("(graph)", problem);
 }
 
 void ContentValidator::ValidateEffects(std::vector<std::string>& problems) const {

@@ -55,7 +55,7 @@ void GameplayController::Inject(Platform::Container& container) {
 void GameplayController::Awake() {
     if (!_preferences) _preferences = &GetEngine().Service<Platform::Preferences>();
     if (!_analytics) _analytics = &FallbackAnalytics();
-    _absoluteLevelNum = Prefs().GetInt(ABSOLUTE_LEVEL_NUM_KEY, 1);
+    _absoluteLevelNum = Prefs().GetInt(ABSOLUTE_LEVEL_NUM_KEY, 1, COUNTER_RANGE);
 }
 
 void GameplayController::Start() { StartRoutine(LaunchRoutine()); }
@@ -97,7 +97,7 @@ void GameplayController::ClearPendingReward() { Prefs().DeleteKey(PENDING_REWARD
 
 int GameplayController::PayPendingReward() {
     if (!Prefs().HasKey(PENDING_REWARD_KEY)) return 0;
-    const float amount = Prefs().GetFloat(PENDING_REWARD_KEY, 0.0f);
+    const float amount = Prefs().GetFloat(PENDING_REWARD_KEY, 0.0f, PENDING_REWARD_RANGE);
     ClearPendingReward();
     if (!(amount >= 0.0f)) {
         Platform::Log::Error(ClassName(), "The stored unclaimed win reward is not a payable amount; it is dropped");
@@ -312,18 +312,18 @@ int GameplayController::RoundDuration(double seconds) {
     return static_cast<int>(std::nearbyint(seconds));
 }
 
-int GameplayController::CurrentStage() const { return Prefs().GetInt(CURRENT_STAGE_KEY, 0); }
+int GameplayController::CurrentStage() const { return Prefs().GetInt(CURRENT_STAGE_KEY, 0, STAGE_RANGE); }
 int GameplayController::LevelNum() const { return _levelSystem ? _levelSystem->LevelNum() : 0; }
 
 void GameplayController::SetAbsoluteLevelNum(int value) {
     _absoluteLevelNum = value;
     Prefs().SetInt(ABSOLUTE_LEVEL_NUM_KEY, value);
 }
-int GameplayController::AbsoluteTryNum() const { return Prefs().GetInt(ABSOLUTE_TRY_NUM_KEY, 1); }
+int GameplayController::AbsoluteTryNum() const { return Prefs().GetInt(ABSOLUTE_TRY_NUM_KEY, 1, COUNTER_RANGE); }
 void GameplayController::SetAbsoluteTryNum(int value) { Prefs().SetInt(ABSOLUTE_TRY_NUM_KEY, value); }
-int GameplayController::LocalLevelNum() const { return Prefs().GetInt(LOCAL_LEVEL_NUM_KEY, 1); }
+int GameplayController::LocalLevelNum() const { return Prefs().GetInt(LOCAL_LEVEL_NUM_KEY, 1, COUNTER_RANGE); }
 void GameplayController::SetLocalLevelNum(int value) { Prefs().SetInt(LOCAL_LEVEL_NUM_KEY, value); }
-int GameplayController::LoopNum() const { return Prefs().GetInt(LOOP_NUM_KEY, 1); }
+int GameplayController::LoopNum() const { return Prefs().GetInt(LOOP_NUM_KEY, 1, COUNTER_RANGE); }
 void GameplayController::SetLoopNum(int value) { Prefs().SetInt(LOOP_NUM_KEY, value); }
 void GameplayController::SetCurrentStage(int value) { Prefs().SetInt(CURRENT_STAGE_KEY, value); }
 bool GameplayController::IsGameStartedButNotCompleted() const {
@@ -333,8 +333,8 @@ void GameplayController::SetIsGameStartedButNotCompleted(bool value) {
     PrefsExtensions::SetBool(Prefs(), GAME_NOT_COMPLETED_KEY, value);
 }
 std::string GameplayController::Result() const { return Prefs().GetString(RESULT_KEY, "leave"); }
-int GameplayController::Duration() const { return Prefs().GetInt(DURATION_KEY, 1); }
+int GameplayController::Duration() const { return Prefs().GetInt(DURATION_KEY, 1, RECORD_RANGE); }
 std::string GameplayController::LevelName() const { return Prefs().GetString(LEVEL_NAME_KEY, ""); }
-int GameplayController::LevelNumber() const { return Prefs().GetInt(LEVEL_NUMBER_KEY, 1); }
-int GameplayController::Zones() const { return Prefs().GetInt(ZONES_KEY, 1); }
-int GameplayController::Units() const { return Prefs().GetInt(UNITS_KEY, 1); }
+int GameplayController::LevelNumber() const { return Prefs().GetInt(LEVEL_NUMBER_KEY, 1, RECORD_RANGE); }
+int GameplayController::Zones() const { return Prefs().GetInt(ZONES_KEY, 1, RECORD_RANGE); }
+int GameplayController::Units() const { return Prefs().GetInt(UNITS_KEY, 1, RECORD_RANGE); }

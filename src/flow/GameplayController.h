@@ -12,6 +12,7 @@
 
 #include "battlefield/IBattleState.h"
 #include "flow/StopType.h"
+#include "platform/Bounds.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Routine.h"
@@ -58,8 +59,13 @@ public:
     static constexpr const char* LEVEL_NUMBER_KEY = "param_level_number";
     static constexpr const char* ZONES_KEY = "param_zones";
     static constexpr const char* UNITS_KEY = "param_units";
+    // What a stored counter may hold; a save outside these (tampered, or corrupt) reads as the default.
+    static constexpr Platform::Bounds<int> COUNTER_RANGE{1, 10'000'000};
+    static constexpr Platform::Bounds<int> STAGE_RANGE{0, 99};
+    static constexpr Platform::Bounds<int> RECORD_RANGE{0, 1'000'000'000};  // the last battle's numbers
     // Soft currency a win screen offered and the player has not claimed yet.
     static constexpr const char* PENDING_REWARD_KEY = "pending_win_reward";
+    static constexpr Platform::Bounds<float> PENDING_REWARD_RANGE{0.0f, 1'000'000'000.0f};
     static constexpr const char* SOFT_ID = "Soft";
 
     static constexpr const char* GAMEPLAY_BUS = "GameplaySounds";

@@ -24,7 +24,7 @@
 
 namespace {
 
-void AddTower(Platform::GameObject& object, const BuildingRecord& record, float scale) {
+void AddTower(Platform::GameObject& object, const BuildingRecord& record) {
     Tower::Parts parts;
     Platform::GameObject& gun = object.CreateChild("Gun");
     parts.gunHolder = &gun.GetTransform();
@@ -35,8 +35,8 @@ void AddTower(Platform::GameObject& object, const BuildingRecord& record, float 
     parts.towerRadius = &range.GetTransform();
     object.CreateChild("Shot").AddComponent<BattlefieldLine>();
     Tower& tower = object.AddComponent<Tower>(parts, 1u << FighterSettings{}.layer);
-    // The radius is in world units; the range sprite is a child and must not inherit the building's size.
-    tower.SetRadius(record.radius / scale);
+    // World units: the tower shoots this far and its ring is drawn this wide, however large the building.
+    tower.SetRadius(record.radius);
     tower.SetFireRate(record.fireRate);
 }
 
@@ -57,7 +57,7 @@ Building& AddBuilding(Platform::GameObject& object, const BuildingRecord& record
     Building& building = object.AddComponent<Building>(PlayerType::Neutral);
     building.SetHighlights(&selection, &aim);
     building.SetServices(&balance, nullptr);
-    if (record.kind == BuildingKind::Tower) AddTower(object, record, scale);
+    if (record.kind == BuildingKind::Tower) AddTower(object, record);
     BuildingArt::Dress(object, record.kind == BuildingKind::Tower, record.level);
     return building;
 }

@@ -7,13 +7,15 @@
 #include <set>
 
 #include "platform/ContentReader.h"
+#include "platform/JsonText.h"
 #include "skins/SkinCatalogueAsset.h"
 
 namespace {
 
 using Json = nlohmann::json;
-
-constexpr float MIN_SCALE = 0.25f;
+using Limits = LevelLimits;
+using Platform::QuoteJson;
+using Platform::QuoteText;
 
 class Reader {
 public:
@@ -23,70 +25,57 @@ public:
     void Error(const std::string& field, const std::string& problem) { _errors.Problem(field, problem); }
     void Warning(const std::string& field, const std::string& problem) { _warnings.Problem(field, problem); }
 
-    // A finite number, or the default with a warning when present but not one.
-    float Number(const Json& object, const std::string& key, const std::string& field, float defaultValue) {
+    // A finite number, or the default with a warning when present but not one; a
+    // number outside [minimum, maximum] becomes the nearer end, with a warning.
+    float Number(const Json& object, const std::string& key, const std::string& field, float defaultValue,
+                 float minimum, float maximum) {
         const auto wrong = [defaultValue](const Json& value) {
-            return fmt::format("{} is not a number; using {}", value.dump(), defaultValue);
+            return fmt::format("{} is not a number; using {}", QuoteJson(value), defaultValue);
         };
-        return _warnings.Float(object, key, field, wrong).value_or(defaultValue);
+        return _warnings.ClampedFloat(object, key, field, wrong, {minimum, maximum}).value_or(defaultValue);
     }
-    float AtLeast(const Json& object, const std::string& key, const std::string& field, float defaultValue,
-                  float minimum) {
-        const float value = Number(object, key, field, defaultValue);
-        if (value < minimum) {
-            Warning(field, fmt::format("{} is below {}; using {}", value, minimum, minimum));
-            return minimum;
-        }
-        return value;
-    }
-    std::optional<int> Count(const Json& object, const std::string& key, const std::string& field, int minimum) {
+    std::optional<int> Count(const Json& object, const std::string& key, const std::string& field, int minimum,
+                             int maximum) {
         const auto wrong = [](const Json& value) {
-            return fmt::format("{} is not a whole number; ignored", value.dump());
+            return fmt::format("{} is not a whole number; ignored", QuoteJson(value));
         };
-        const auto outOfRange = [](const Json& value) {
-            return fmt::format("{} is out of range; ignored", value.dump());
-        };
-        const std::optional<int> read =
-            _warnings.Int(object, key, field, wrong, Platform::ContentReader::ANY_INT, outOfRange);
-        if (!read) return std::nullopt;
-        const int count = *read;
-        if (count < minimum) {
-            Warning(field, fmt::format("{} is below {}; using {}", count, minimum, minimum));
-            return minimum;
-        }
-        return std::min(count, 100000);
+        return _warnings.ClampedInt(object, key, field, wrong, {minimum, maximum});
     }
     std::string Text(const Json& object, const std::string& key) {
-        return object.contains(key) && object[key].is_string() ? object[key].get<std::string>() : std::string();
+        const Json* value = Platform::ContentReader::Find(object, key);
+        return value && value->is_string() ? value->get<std::string>() : std::string();
     }
+    // Two finite numbers within the world's bounds.
     bool Point(const Json& object, const std::string& key, const std::string& field, glm::vec2& point) {
-        if (!object.contains(key)) return false;
-        const Json& value = object[key];
-        if (!value.is_array() || value.size() < 2 || !value[0].is_number() || !value[1].is_number() ||
-            !std::isfinite(value[0].get<float>()) || !std::isfinite(value[1].get<float>())) {
-            Warning(field, fmt::format("{} is not a point [x, y]", value.dump()));
-            return false;
-        }
-        point = glm::vec2(value[0].get<float>(), value[1].get<float>());
-        return true;
+        const auto wrong = [](const Json& value) {
+            return fmt::format("{} is not a point [x, y] with coordinates from -{} to {}", QuoteJson(value),
+                               Limits::WORLD, Limits::WORLD);
+        };
+        const std::optional<glm::vec2> read =
+            _warnings.Point(object, key, field, wrong, {-Limits::WORLD, Limits::WORLD});
+        if (read) point = *read;
+        return read.has_value();
     }
 
     CameraSettings Camera(const Json& parent, const std::string& field, CameraSettings settings) {
-        if (!parent.contains("camera")) return settings;
-        const Json& camera = parent["camera"];
+        const Json* found = Platform::ContentReader::Find(parent, "camera");
+        if (!found) return settings;
+        const Json& camera = *found;
         if (!camera.is_object()) {
             Warning(field, "is not an object; using the default framing");
             return settings;
         }
         glm::vec2 position(settings.Position);
         if (Point(camera, "position", field + ".position", position)) settings.Position = glm::vec3(position, -10.0f);
-        settings.Size = AtLeast(camera, "size", field + ".size", settings.Size, 1.0f);
+        settings.Size = Number(camera, "size", field + ".size", settings.Size, Limits::CAMERA_MIN, Limits::CAMERA_MAX);
         settings.UseRelativeSize = _warnings
                                        .Bool(camera, "useRelativeSize", field + ".useRelativeSize",
                                              "is not true or false; using false")
                                        .value_or(settings.UseRelativeSize);
-        settings.MinSize = AtLeast(camera, "minSize", field + ".minSize", settings.MinSize, 1.0f);
-        settings.MaxSize = AtLeast(camera, "maxSize", field + ".maxSize", settings.MaxSize, 1.0f);
+        settings.MinSize =
+            Number(camera, "minSize", field + ".minSize", settings.MinSize, Limits::CAMERA_MIN, Limits::CAMERA_MAX);
+        settings.MaxSize =
+            Number(camera, "maxSize", field + ".maxSize", settings.MaxSize, Limits::CAMERA_MIN, Limits::CAMERA_MAX);
         if (settings.MaxSize < settings.MinSize) {
             Warning(field + ".maxSize", fmt::format("{} is below minSize {}; using minSize", settings.MaxSize,
                                                     settings.MinSize));
@@ -113,27 +102,23 @@ public:
         if (kind == "Tower") {
             out.kind = BuildingKind::Tower;
         } else if (kind != "Spawner") {
-            Warning(field + ".kind", fmt::format("unknown kind {}; using Spawner", record["kind"].dump()));
+            Warning(field + ".kind", fmt::format("unknown kind {}; using Spawner", QuoteJson(record["kind"])));
         }
-        if (std::optional<int> level = Count(record, "level", field + ".level", 1)) {
-            if (*level > 3) {
-                Warning(field + ".level", fmt::format("{} is above 3; using 3", *level));
-                level = 3;
-            }
-            out.level = *level;
-        }
-        out.scale = AtLeast(record, "scale", field + ".scale", out.scale, MIN_SCALE);
-        out.startPopulation = Count(record, "startPopulation", field + ".startPopulation", 0);
-        out.cap = Count(record, "cap", field + ".cap", 1);
-        out.radius = AtLeast(record, "radius", field + ".radius", out.radius, 0.1f);
-        out.fireRate = AtLeast(record, "fireRate", field + ".fireRate", out.fireRate, 0.1f);
+        if (std::optional<int> level = Count(record, "level", field + ".level", 1, 3)) out.level = *level;
+        out.scale = Number(record, "scale", field + ".scale", out.scale, Limits::SCALE_MIN, Limits::SCALE_MAX);
+        out.startPopulation = Count(record, "startPopulation", field + ".startPopulation", 0, Limits::UNITS_MAX);
+        out.cap = Count(record, "cap", field + ".cap", 1, Limits::UNITS_MAX);
+        out.radius = Number(record, "radius", field + ".radius", out.radius, Limits::RADIUS_MIN, Limits::RADIUS_MAX);
+        out.fireRate = Number(record, "fireRate", field + ".fireRate", out.fireRate, Limits::FIRE_RATE_MIN,
+                              Limits::FIRE_RATE_MAX);
         if (out.kind != BuildingKind::Tower)
             for (const char* key : {"radius", "fireRate"})
                 if (record.contains(key)) Warning(field + "." + key, "only a Tower has it; ignored");
     }
 
     void ReadSpawns(const Json& stage, const std::string& field, StageRecord& out) {
-        if (!stage.contains("spawns") || !stage["spawns"].is_array()) {
+        const Json* spawnList = Platform::ContentReader::Find(stage, "spawns");
+        if (!spawnList || !spawnList->is_array()) {
             Error(field + ".spawns", "missing or not an array");
             return;
         }
@@ -142,7 +127,7 @@ public:
         std::set<std::string> used;
         int players = 0;
         int bots = 0;
-        const Json& spawns = stage["spawns"];
+        const Json& spawns = *spawnList;
         for (size_t i = 0; i < spawns.size(); ++i) {
             const std::string at = fmt::format("{}.spawns[{}]", field, i);
             const Json& record = spawns[i];
@@ -159,16 +144,17 @@ public:
                 spawn.type = SpawnPoint::SpawnType::Bot;
                 ++bots;
             } else {
-                Error(at + ".type", fmt::format("{} is neither Player nor Bot", record.value("type", Json()).dump()));
+                const Json* given = Platform::ContentReader::Find(record, "type");
+                Error(at + ".type", fmt::format("{} is neither Player nor Bot", given ? QuoteJson(*given) : "null"));
                 continue;
             }
             spawn.building = Text(record, "building");
             if (!ids.contains(spawn.building)) {
-                Error(at + ".building", fmt::format("no building \"{}\" in this stage", spawn.building));
+                Error(at + ".building", fmt::format("no building {} in this stage", QuoteText(spawn.building)));
                 continue;
             }
             if (!used.insert(spawn.building).second) {
-                Error(at + ".building", fmt::format("building \"{}\" already has a spawn point", spawn.building));
+                Error(at + ".building", fmt::format("building {} already has a spawn point", QuoteText(spawn.building)));
                 continue;
             }
             out.spawns.push_back(spawn);
@@ -188,13 +174,20 @@ public:
         CameraSettings framing = level.camera;
         framing.Position = glm::vec3(out.origin, -10.0f);
         out.camera = Camera(stage, field + ".camera", framing);
-        if (stage.contains("buildingScale"))
-            out.buildingScale = AtLeast(stage, "buildingScale", field + ".buildingScale", 1.0f, MIN_SCALE);
-        if (!stage.contains("buildings") || !stage["buildings"].is_array() || stage["buildings"].empty()) {
+        if (Platform::ContentReader::Find(stage, "buildingScale"))
+            out.buildingScale = Number(stage, "buildingScale", field + ".buildingScale", 1.0f, Limits::SCALE_MIN,
+                                       Limits::SCALE_MAX);
+        const Json* list = Platform::ContentReader::Find(stage, "buildings");
+        if (!list || !list->is_array() || list->empty()) {
             Error(field + ".buildings", "missing or empty");
             return;
         }
-        const Json& buildings = stage["buildings"];
+        if (list->size() > static_cast<size_t>(Limits::BUILDINGS_MAX)) {
+            Error(field + ".buildings", fmt::format("{} buildings; a stage holds at most {}", list->size(),
+                                                    Limits::BUILDINGS_MAX));
+            return;
+        }
+        const Json& buildings = *list;
         std::set<std::string> ids;
         for (size_t i = 0; i < buildings.size(); ++i) {
             const std::string at = fmt::format("{}.buildings[{}]", field, i);
@@ -207,13 +200,13 @@ public:
             if (out.buildingScale && buildings[i].contains("scale"))
                 Warning(at + ".scale", "the stage's buildingScale sizes every building; ignored");
             if (!building.id.empty() && !ids.insert(building.id).second)
-                Error(at + ".id", fmt::format("duplicate id \"{}\"", building.id));
+                Error(at + ".id", fmt::format("duplicate id {}", QuoteText(building.id)));
             out.buildings.push_back(std::move(building));
         }
         ReadSpawns(stage, field, out);
         out.tutorialBuilding = Text(stage, "tutorialBuilding");
         if (!out.tutorialBuilding.empty() && !ids.contains(out.tutorialBuilding)) {
-            Warning(field + ".tutorialBuilding", fmt::format("no building \"{}\"; ignored", out.tutorialBuilding));
+            Warning(field + ".tutorialBuilding", fmt::format("no building {}; ignored", QuoteText(out.tutorialBuilding)));
             out.tutorialBuilding.clear();
         }
     }
@@ -234,7 +227,7 @@ public:
         glm::vec4 parsed;
         if (!value.is_string() || !SkinCatalogueAsset::ParseColor(value.get<std::string>(), parsed)) {
             Warning("environment.color", fmt::format("{} is not a colour (\"#RRGGBB\" or \"#RRGGBBAA\"); {}",
-                                                     value.dump(), fallback));
+                                                     QuoteJson(value), fallback));
             return;
         }
         color = parsed;
@@ -267,22 +260,29 @@ LevelParseResult ParseLevelContent(const nlohmann::json& root, const std::string
         reader.Warning("id", "missing; using the file name");
         level.id = file;
     }
-    if (root.contains("field")) {
-        const Json& field = root["field"];
+    if (const Json* found = Platform::ContentReader::Find(root, "field")) {
+        const Json& field = *found;
         if (field.is_object()) {
-            level.field.x = reader.AtLeast(field, "width", "field.width", level.field.x, 2.0f);
-            level.field.y = reader.AtLeast(field, "height", "field.height", level.field.y, 2.0f);
+            level.field.x =
+                reader.Number(field, "width", "field.width", level.field.x, Limits::FIELD_MIN, Limits::FIELD_MAX);
+            level.field.y =
+                reader.Number(field, "height", "field.height", level.field.y, Limits::FIELD_MIN, Limits::FIELD_MAX);
         } else {
             reader.Warning("field", "is not an object; using 10 x 16");
         }
     }
     level.camera = reader.Camera(root, "camera", level.camera);
     reader.Environment(root, level.environmentColor);
-    if (!root.contains("stages") || !root["stages"].is_array() || root["stages"].empty()) {
+    const Json* stageList = Platform::ContentReader::Find(root, "stages");
+    if (!stageList || !stageList->is_array() || stageList->empty()) {
         reader.Error("stages", "missing or empty");
         return result;
     }
-    const Json& stages = root["stages"];
+    if (stageList->size() > static_cast<size_t>(Limits::STAGES_MAX)) {
+        reader.Error("stages", fmt::format("{} stages; a level holds 1 to {}", stageList->size(), Limits::STAGES_MAX));
+        return result;
+    }
+    const Json& stages = *stageList;
     for (size_t i = 0; i < stages.size(); ++i) {
         StageRecord stage;
         reader.ReadStage(stages[i], fmt::format("stages[{}]", i), level, stage);

@@ -61,4 +61,18 @@ struct LevelParseResult {
 
 inline constexpr int MAX_BOT_SPAWNS = 7;
 
+// What the game can build and play; a number outside is mended to the nearest
+// end with a warning (so `tessel validate` refuses it).
+struct LevelLimits {
+    static constexpr float WORLD = 10000.0f;  // |x|, |y| of origins, positions and camera positions
+    static constexpr float FIELD_MIN = 2.0f, FIELD_MAX = 1000.0f;
+    static constexpr float CAMERA_MIN = 1.0f, CAMERA_MAX = 1000.0f;
+    static constexpr float SCALE_MIN = 0.25f, SCALE_MAX = 10.0f;
+    static constexpr int UNITS_MAX = 10000;  // start population and cap of a building
+    static constexpr float RADIUS_MIN = 0.1f, RADIUS_MAX = 100.0f;
+    static constexpr float FIRE_RATE_MIN = 0.1f, FIRE_RATE_MAX = 100.0f;
+    static constexpr int STAGES_MAX = 3;
+    static constexpr int BUILDINGS_MAX = 200;  // in one stage
+};
+
 LevelParseResult ParseLevelContent(const nlohmann::json& root, const std::string& file);

@@ -9,7 +9,6 @@
 #include "battlefield/IBattleState.h"
 #include "flow/EventUIDispatcher.h"
 #include "flow/GameplayController.h"
-#include "flow/IFillboxTarget.h"
 #include "flow/Level.h"
 #include "flow/LevelBuilder.h"
 #include "flow/LevelContent.h"
@@ -22,6 +21,7 @@
 #include "platform/Log.h"
 #include "platform/ObjectPool.h"
 #include "platform/Preferences.h"
+#include "progression/IFillboxTarget.h"
 #include "progression/MetaController.h"
 #include "skins/SkinManager.h"
 
@@ -199,5 +199,5 @@ void LevelController::ForceSetupLevel(LevelInfo& level) {
 }
 
 int LevelController::CurrentStageNum() const {
-    return _preferences ? _preferences->GetInt(GameplayController::CURRENT_STAGE_KEY, 0) : 0;
+    return _preferences ? _preferences->GetInt(GameplayController::CURRENT_STAGE_KEY, 0, GameplayController::STAGE_RANGE) : 0;
 }

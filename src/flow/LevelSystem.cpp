@@ -81,7 +81,7 @@ void LevelSystem::LoadSaving() {
     } else if (Count() == 0) {
         _rawLevelNum = 0;
     }
-    _levelNum = _preferences->GetInt(SAVED_LEVEL_NUM_PREFIX, 0);
+    _levelNum = _preferences->GetInt(SAVED_LEVEL_NUM_PREFIX, 0, LEVEL_NUM_RANGE);
     _levelNumChanged.Raise();
 }
 

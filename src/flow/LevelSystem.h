@@ -10,6 +10,7 @@
 #include "flow/Level.h"
 #include "flow/LevelList.h"
 #include "extensions/Singleton.h"
+#include "platform/Bounds.h"
 #include "platform/Event.h"
 
 namespace Platform {
@@ -20,6 +21,8 @@ class LevelSystem : public Tessel::Extensions::Singleton<LevelSystem> {
 public:
     static constexpr const char* SAVED_LEVEL_RAW_NUM_PREFIX = "saved_level_raw";
     static constexpr const char* SAVED_LEVEL_NUM_PREFIX = "saved_level_num";
+    // Levels advanced; a stored number outside (a tampered save) reads as 0.
+    static constexpr Platform::Bounds<int> LEVEL_NUM_RANGE{0, 10'000'000};
 
     // Reads the list from `reference` under the content root.
     explicit LevelSystem(std::string reference = LEVEL_LIST_REFERENCE);

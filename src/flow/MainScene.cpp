@@ -14,6 +14,7 @@
 #include "flow/GameplayController.h"
 #include "flow/LevelController.h"
 #include "flow/LevelSystem.h"
+#include "flow/RewardBoxFlow.h"
 #include "platform/AssetCatalogue.h"
 #include "platform/Component.h"
 #include "platform/Container.h"
@@ -23,7 +24,11 @@
 #include "platform/ObjectPool.h"
 #include "platform/Preferences.h"
 #include "platform/Scene.h"
+#include "progression/Fillbox.h"
+#include "progression/InitialFillboxChecker.h"
 #include "progression/MetaController.h"
+#include "progression/OfflineEarning.h"
+#include "progression/RewardExtractor.h"
 #include "progression/currency/CurrencyManager.h"
 #include "progression/currency/Economy.h"
 #include "services/analytics/IAnalytics.h"
@@ -134,6 +139,11 @@ void MainScene::Build(Platform::Scene& scene) {
     builder.Add<UISettings>("UISettings");
     builder.Add<Tessel::SkinSystem::SkinSystem>("SkinSystem");
     builder.Add<SkinManager>("SkinManager");
+    builder.Add<RewardBoxFlow, IRewardBoxFlow>("RewardBoxFlow");
+    builder.Add<Fillbox, IFillboxState, IFillboxTarget>("Fillbox");
+    builder.Add<RewardExtractor>("RewardExtractor");
+    builder.Add<OfflineEarning>("OfflineEarning");
+    builder.Add<InitialFillboxChecker>("InitialFillboxChecker");
     builder.Add<ForcesBalance>("ForcesBalance");
     builder.Add<FighterMovementSystem>("FighterMovementSystem");
     builder.Add<GameCompleteHandler>("GameCompleteHandler");

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Version.h"
+
 namespace Platform {
 
 enum class RuntimePlatform { Android, IPhonePlayer, Desktop };
@@ -20,7 +22,7 @@ class AppInfo {
 public:
     using UrlOpener = std::function<bool(const std::string& url)>;
 
-    static constexpr const char* DEFAULT_VERSION = "0.1";
+    static constexpr const char* DEFAULT_VERSION = APP_VERSION;  // from project(VERSION) in CMake
     static constexpr const char* DEFAULT_IDENTIFIER = "tessel.game";
 
     RuntimePlatform RunningPlatform() const { return _platform; }

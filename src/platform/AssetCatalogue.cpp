@@ -1,13 +1,15 @@
 #include "platform/AssetCatalogue.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include <SDL.h>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "platform/Engine.h"
+#include "platform/FileText.h"
+#include "platform/JsonText.h"
 #include "platform/Log.h"
 #include "platform/TaskPool.h"
 
@@ -41,7 +43,26 @@ AssetCatalogue::~AssetCatalogue() = default;
 
 std::filesystem::path AssetCatalogue::ContentRoot() {
     if (const char* dir = std::getenv("TESSEL_CONTENT_DIR"); dir && *dir) return dir;
-    return std::filesystem::path(TESSEL_SOURCE_DIR) / "content";
+    static const std::filesystem::path beside = ContentBesideProgram();
+    return beside;
+}
+
+std::filesystem::path AssetCatalogue::ContentBesideProgram() {
+    std::filesystem::path base = std::filesystem::current_path();
+    if (char* path = SDL_GetBasePath()) {
+        base = path;
+        SDL_free(path);
+    }
+    // The build tree links content/ next to its programs; an installed program
+    // finds it in <prefix>/share/tessel/content.
+    const std::filesystem::path candidates[] = {base / "content",
+                                                (base / ".." / INSTALLED_CONTENT).lexically_normal()};
+    std::error_code error;
+    for (const std::filesystem::path& candidate : candidates)
+        if (std::filesystem::is_directory(candidate, error)) return candidate;
+    Log::Error(COMPONENT, fmt::format("No content beside the program (looked in {} and {}); set TESSEL_CONTENT_DIR",
+                                      candidates[0].string(), candidates[1].string()));
+    return candidates[1];
 }
 
 bool AssetCatalogue::IsSafeReference(const std::string& reference, std::string& error) {
@@ -71,15 +92,6 @@ AssetCatalogue::Result AssetCatalogue::Read(const std::filesystem::path& root, c
     Result result;
     if (!IsSafeReference(reference, result.error)) return result;
     const std::filesystem::path file = root / reference;
-    std::error_code code;
-    if (!std::filesystem::exists(file, code)) {
-        result.error = fmt::format("{}: file not found", file.string());
-        return result;
-    }
-    if (!std::filesystem::is_regular_file(file, code)) {
-        result.error = fmt::format("{}: not a regular file", file.string());
-        return result;
-    }
     std::string problem;
     result.object = ParseFile(file, problem);
     if (!result.object) result.error = fmt::format("{}: {}", file.string(), problem);
@@ -87,20 +99,11 @@ AssetCatalogue::Result AssetCatalogue::Read(const std::filesystem::path& root, c
 }
 
 AssetCatalogue::Object AssetCatalogue::ParseFile(const std::filesystem::path& file, std::string& problem) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) {
-        problem = "cannot be read";
-        return nullptr;
-    }
-    try {
-        return std::make_shared<const nlohmann::json>(nlohmann::json::parse(text.str()));
-    } catch (const nlohmann::json::parse_error& e) {
-        // The library's message carries the line and column of the fault.
-        problem = std::string("malformed JSON: ") + e.what();
-        return nullptr;
-    }
+    std::string text;
+    if (ReadFileText(file, text, problem) != FileRead::Read) return nullptr;
+    std::optional<nlohmann::json> parsed = ParseJson(text, problem);
+    if (!parsed) return nullptr;
+    return std::make_shared<const nlohmann::json>(std::move(*parsed));
 }
 
 AssetCatalogue::Object AssetCatalogue::Load(const std::string& reference, std::string& error) {

@@ -30,7 +30,11 @@ public:
     AssetCatalogue(const AssetCatalogue&) = delete;
     AssetCatalogue& operator=(const AssetCatalogue&) = delete;
 
-    // TESSEL_CONTENT_DIR when set and not empty, else the source tree's content/.
+    // Where the installed layout keeps the content, relative to the install prefix.
+    static constexpr const char* INSTALLED_CONTENT = "share/tessel/content";
+
+    // TESSEL_CONTENT_DIR when set and not empty, else the content beside the program:
+    // <program folder>/content, or <program folder>/../share/tessel/content when installed.
     static std::filesystem::path ContentRoot();
 
     // Reads and parses `reference` now. On failure returns null and sets `error` to a
@@ -65,6 +69,7 @@ private:
     struct Pending;
 
     static Result Read(const std::filesystem::path& root, const std::string& reference);
+    static std::filesystem::path ContentBesideProgram();
 
     Engine* _engine = nullptr;
     std::filesystem::path _root;

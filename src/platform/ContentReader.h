@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <climits>
 #include <functional>
+
+#include <glm/vec2.hpp>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -12,19 +14,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Bounds.h"
+
 namespace Platform {
 
-// Inclusive range; `minimumExcluded` turns the lower end into "greater than".
 template <class T>
-struct ContentBounds {
-    T minimum;
-    T maximum;
-    bool minimumExcluded = false;
-
-    bool Holds(T value) const {
-        return (minimumExcluded ? value > minimum : value >= minimum) && value <= maximum;
-    }
-};
+using ContentBounds = Bounds<T>;
 
 // Reads typed members out of a content file and collects what is wrong with them
 // as "file: field: problem", so one bad value is reported and the rest still loads.
@@ -78,6 +73,17 @@ public:
     std::optional<int> Int(const Json& object, std::string_view key, const std::string& field,
                            const Say& wrong, Bounds<int> bounds = ANY_INT,
                            const std::optional<Say>& outOfRange = {});
+
+    // As Float and Int, but a number outside `bounds` is mended to the nearer end
+    // and reported as "<value> is below <minimum>; using <minimum>" (or above).
+    std::optional<float> ClampedFloat(const Json& object, std::string_view key, const std::string& field,
+                                      const Say& wrong, Bounds<float> bounds);
+    std::optional<int> ClampedInt(const Json& object, std::string_view key, const std::string& field,
+                                  const Say& wrong, Bounds<int> bounds);
+
+    // [x, y] (further items are ignored): two finite numbers within `bounds`; anything else reports `wrong`.
+    std::optional<glm::vec2> Point(const Json& object, std::string_view key, const std::string& field,
+                                   const Say& wrong, Bounds<float> bounds);
 
     std::optional<bool> Bool(const Json& object, std::string_view key, const std::string& field,
                              const Say& wrong);

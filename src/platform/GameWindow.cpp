@@ -21,6 +21,17 @@ bool GameWindow::Open(const WindowSettings& settings, std::string& error) {
         }
         _ownsVideo = true;
     }
+    // Without a display SDL falls back to a window nobody can see, and the game
+    // would run until killed. Only a run that asks for such a driver gets one.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    const bool invisible = driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
+    if (invisible && !(requested && std::string_view(requested) == driver)) {
+        error = "no display found (neither DISPLAY nor WAYLAND_DISPLAY leads to one); the game needs a window. "
+                "tessel --screenshot FILE renders without one";
+        Close();
+        return false;
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     // Touch and mouse are told apart by the input layer, so neither is synthesised from the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

@@ -10,6 +10,7 @@ struct LogState {
     std::vector<std::pair<int, Log::Sink>> sinks;
     int nextId = 1;
     LogLevel consoleLevel = LogLevel::Info;
+    bool consoleEnabled = true;
 };
 
 LogState& State() {
@@ -36,7 +37,7 @@ void Log::Write(LogLevel level, std::string_view component, std::string_view mes
     const std::string line = Format(component, message);
     auto& state = State();
     std::lock_guard lock(state.mutex);
-    if (level >= state.consoleLevel) std::fprintf(stderr, "%s: %s\n", LevelName(level), line.c_str());
+    if (state.consoleEnabled && level >= state.consoleLevel) std::fprintf(stderr, "%s: %s\n", LevelName(level), line.c_str());
     for (auto& [id, sink] : state.sinks) sink(level, line);
 }
 
@@ -68,6 +69,12 @@ void Log::SetConsoleLevel(LogLevel level) {
     auto& state = State();
     std::lock_guard lock(state.mutex);
     state.consoleLevel = level;
+}
+
+void Log::SetConsoleEnabled(bool enabled) {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.consoleEnabled = enabled;
 }
 
 LogCapture::LogCapture() {

@@ -34,6 +34,8 @@ public:
     static void RemoveSink(int id);
     // Lines below this level are not printed to stderr (sinks still get them).
     static void SetConsoleLevel(LogLevel level);
+    // Nothing is printed to stderr while off (tools that feed millions of bad inputs); sinks still get every line.
+    static void SetConsoleEnabled(bool enabled);
 };
 
 // Collects every line written while it lives (tests assert on them).

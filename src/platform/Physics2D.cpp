@@ -395,7 +395,11 @@ void Physics2D::Rebuild() {
         // colliders exactly on the bound.
         double originX = std::floor(low.x / cell) * cell, originY = std::floor(low.y / cell) * cell;
         double width = std::floor((high.x - originX) / cell) + 2.0, height = std::floor((high.y - originY) / cell) + 2.0;
-        if (cell <= std::numeric_limits<float>::max() && width * height <= 2.0 * cap + 16.0) {
+        // The grid's corner must itself be a float: near the end of the range it would
+        // round to infinity and send every query to the wrong cell.
+        const double lowest = std::numeric_limits<float>::lowest();
+        if (cell <= std::numeric_limits<float>::max() && originX >= lowest && originY >= lowest && width >= 1.0 &&
+            height >= 1.0 && width * height <= 2.0 * cap + 16.0) {
             _gridCell = static_cast<float>(cell);
             low = glm::vec2(static_cast<float>(originX), static_cast<float>(originY));
             _width = static_cast<std::int32_t>(width);

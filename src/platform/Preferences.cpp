@@ -4,17 +4,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <system_error>
 #include <utility>
 
 #include "platform/Engine.h"
+#include "platform/FileText.h"
+#include "platform/JsonText.h"
 #include "platform/Log.h"
 
 namespace Platform {
@@ -22,6 +24,8 @@ namespace {
 
 constexpr const char* LOG_NAME = "Preferences";
 constexpr const char* FILE_NAME = "prefs.json";
+// Temporary files are "prefs.json.<process>-<save>.tmp".
+constexpr std::string_view TEMPORARY_SUFFIX = ".tmp";
 
 std::string ErrnoText() { return std::strerror(errno); }
 
@@ -74,25 +78,44 @@ std::filesystem::path Preferences::DefaultDirectory() {
 }
 
 void Preferences::Load() {
-    std::error_code error;
-    if (!std::filesystem::exists(_file, error)) return;
-    std::ifstream input(_file, std::ios::binary);
-    if (!input) {
-        Log::Error(LOG_NAME, fmt::format("Cannot read {}; starting from defaults", _file.string()));
+    RemoveStaleTemporaries();
+    std::string text;
+    std::string problem;
+    switch (ReadFileText(_file, text, problem)) {
+        case FileRead::Missing: return;
+        case FileRead::Unreadable:
+            // Saving defaults over a file we could not read would lose the player's progress.
+            _protectedFile = problem;
+            Log::Error(LOG_NAME, fmt::format("Preferences file {} {}; playing on defaults and leaving it untouched",
+                                             _file.string(), problem));
+            return;
+        case FileRead::Read: break;
+    }
+    std::optional<nlohmann::json> parsed = ParseJson(text, problem);
+    if (!parsed) {
+        MoveCorruptAside(problem);
         return;
     }
-    std::stringstream text;
-    text << input.rdbuf();
-    input.close();
-    try {
-        nlohmann::json parsed = nlohmann::json::parse(text.str());
-        if (!parsed.is_object()) {
-            MoveCorruptAside(fmt::format("expected an object, found {}", parsed.type_name()));
-            return;
-        }
-        _values = std::move(parsed);
-    } catch (const nlohmann::json::exception& problem) {
-        MoveCorruptAside(problem.what());
+    if (!parsed->is_object()) {
+        MoveCorruptAside(fmt::format("expected an object, found {}", parsed->type_name()));
+        return;
+    }
+    _values = std::move(*parsed);
+}
+
+// A copy of the game killed during a save leaves its temporary file behind; the
+// ones of processes that are gone are removed, those of running copies left alone.
+void Preferences::RemoveStaleTemporaries() const {
+    const std::string prefix = std::string(FILE_NAME) + ".";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(_directory, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix) || !name.ends_with(TEMPORARY_SUFFIX)) continue;
+        const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - TEMPORARY_SUFFIX.size());
+        const long owner = std::strtol(middle.c_str(), nullptr, 10);
+        const bool ownerGone = owner <= 0 || (::kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH);
+        std::error_code ignored;
+        if (ownerGone) std::filesystem::remove(entry.path(), ignored);
     }
 }
 
@@ -100,13 +123,16 @@ void Preferences::MoveCorruptAside(const std::string& problem) {
     const std::filesystem::path aside = FreeAsideName(".corrupt");
     std::error_code error;
     std::filesystem::rename(_file, aside, error);
-    if (error)
+    if (error) {
+        // Left where it is, so it must not be saved over either.
+        _protectedFile = fmt::format("is corrupt and could not be set aside ({})", error.message());
         Log::Error(LOG_NAME, fmt::format("Corrupt preferences file {} ({}); could not move it aside ({}); "
-                                         "starting from defaults",
+                                         "playing on defaults and leaving it untouched",
                                          _file.string(), problem, error.message()));
-    else
+    } else {
         Log::Error(LOG_NAME, fmt::format("Corrupt preferences file {} ({}); kept as {}; starting from defaults",
                                          _file.string(), problem, aside.string()));
+    }
     _values = nlohmann::json::object();
 }
 
@@ -163,12 +189,35 @@ int Preferences::GetInt(const std::string& key, int defaultValue) const {
     return static_cast<int>(value);
 }
 
+template <class T>
+bool Preferences::InRange(const std::string& key, T value, Bounds<T> range) const {
+    if (range.Holds(value)) return true;
+    if (_reportedKeys.insert(key).second)
+        Log::Warning(LOG_NAME, fmt::format("{}: \"{}\": {} is outside {}; using the default", _file.string(), key,
+                                           value, range.Text()));
+    return false;
+}
+
+int Preferences::GetInt(const std::string& key, int defaultValue, Bounds<int> range) const {
+    if (!HasKey(key)) return defaultValue;
+    const int value = GetInt(key, defaultValue);
+    return InRange(key, value, range) ? value : defaultValue;
+}
+
+float Preferences::GetFloat(const std::string& key, float defaultValue, Bounds<float> range) const {
+    if (!HasKey(key)) return defaultValue;
+    const float value = GetFloat(key, defaultValue);
+    return InRange(key, value, range) ? value : defaultValue;
+}
+
 void Preferences::SetInt(const std::string& key, int value) { Store(key, value); }
 
 float Preferences::GetFloat(const std::string& key, float defaultValue) const {
     auto it = _values.find(key);
     if (it == _values.end() || !it->is_number_float()) return defaultValue;
-    return static_cast<float>(it->get<double>());
+    // A double beyond the float range (3e38 written by hand) is no float of ours.
+    const float value = static_cast<float>(it->get<double>());
+    return std::isfinite(value) ? value : defaultValue;
 }
 
 void Preferences::SetFloat(const std::string& key, float value) {
@@ -217,12 +266,19 @@ void Preferences::MarkChanged() {
 }
 
 bool Preferences::Save() {
+    if (!CanSave()) {
+        if (!_refusalReported)
+            Log::Error(LOG_NAME, fmt::format("Not saving over {}: it {}", _file.string(), _protectedFile));
+        _refusalReported = true;
+        return false;
+    }
     // Invalid UTF-8 in a string is replaced rather than failing the whole save.
     const std::string text = _values.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + "\n";
     std::error_code error;
     std::filesystem::create_directories(_directory, error);
+    static std::atomic<std::uint64_t> saves{0};  // unique within the process, whichever store saves
     std::filesystem::path temporary = _file;
-    temporary += ".tmp";
+    temporary += fmt::format(".{}-{}{}", ::getpid(), ++saves, TEMPORARY_SUFFIX);
 
     const auto fail = [&](const std::string& what) {
         Log::Error(LOG_NAME, fmt::format("Could not save {}: {}", _file.string(), what));
@@ -231,7 +287,7 @@ bool Preferences::Save() {
         return false;
     };
 
-    const int handle = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int handle = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (handle < 0) return fail(fmt::format("cannot create {} ({})", temporary.string(), ErrnoText()));
     const bool written = WriteAll(handle, text) && ::fsync(handle) == 0;
     const std::string writeError = written ? "" : ErrnoText();
@@ -256,7 +312,7 @@ bool Preferences::Save() {
 }
 
 void Preferences::SaveIfChanged() {
-    if (!_dirty) return;
+    if (!_dirty || !CanSave()) return;
     if (_failed && _failedAtChange == _changeCount) return;
     Save();
 }

@@ -2,13 +2,17 @@
 // The player's preferences: a small typed key/value store kept in
 // <directory>/prefs.json. Every value keeps its type (an int stays an int, a
 // float a float), so reading a key with another type gives the default.
-// Saves are atomic: a crash mid-save leaves either the old or the new file.
+// Saves are atomic: a crash mid-save leaves either the old or the new file, and
+// every save writes a temporary file of its own, so two copies of the game on one
+// folder never trip over each other's.
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Bounds.h"
 #include "platform/Event.h"
 
 namespace Platform {
@@ -19,7 +23,9 @@ class Preferences {
 public:
     // Loads <directory>/prefs.json. A corrupt file is logged as an error naming the file and the problem,
     // moved aside to prefs.json.corrupt (never overwriting an older .corrupt copy: a numeric suffix is added),
-    // and the store starts from defaults. A missing file is simply empty.
+    // and the store starts from defaults. A missing file is simply empty. A file that exists but cannot be
+    // read (its permissions, a folder in its place) is never replaced: the store runs on defaults, says so
+    // in the log and does not save.
     explicit Preferences(std::filesystem::path directory);
     // The store of DefaultDirectory(), saved at the end of every frame of `engine`
     // (so engine.Service<Preferences>() gives the game's store).
@@ -33,8 +39,11 @@ public:
     static std::filesystem::path DefaultDirectory();
 
     int GetInt(const std::string& key, int defaultValue = 0) const;  // 32-bit int
+    // A stored value outside `range` is reported once (file, key, value, range) and gives the default.
+    int GetInt(const std::string& key, int defaultValue, Bounds<int> range) const;
     void SetInt(const std::string& key, int value);
     float GetFloat(const std::string& key, float defaultValue = 0) const;  // 32-bit float
+    float GetFloat(const std::string& key, float defaultValue, Bounds<float> range) const;
     void SetFloat(const std::string& key, float value);
     std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
     void SetString(const std::string& key, const std::string& value);
@@ -52,6 +61,8 @@ public:
     // Writes the store now (temp file, flush + fsync, rename); false and an error log on failure.
     bool Save();
     bool IsDirty() const { return _dirty; }
+    // False when the file on disk could not be read or set aside: it is kept as it is.
+    bool CanSave() const { return _protectedFile.empty(); }
 
     // Saves at the end of every frame in which something changed.
     void AttachTo(Engine& engine);
@@ -61,6 +72,9 @@ public:
 private:
     void Load();
     void MoveCorruptAside(const std::string& problem);
+    void RemoveStaleTemporaries() const;
+    template <class T>
+    bool InRange(const std::string& key, T value, Bounds<T> range) const;
     // <file><suffix>, or with .1, .2 ... added until no such file exists.
     std::filesystem::path FreeAsideName(const std::string& suffix) const;
     bool Sealed();
@@ -77,6 +91,9 @@ private:
     std::uint64_t _changeCount = 0;
     std::uint64_t _failedAtChange = 0;
     bool _failed = false;
+    std::string _protectedFile;  // why the file on disk must not be replaced; empty when it may
+    bool _refusalReported = false;
+    mutable std::set<std::string> _reportedKeys;  // out-of-range values already logged
     bool _sealed = false;
     bool _sealReported = false;
     Subscription _endOfFrame;

@@ -98,6 +98,13 @@ SdlRenderer::~SdlRenderer() {
     if (_ownsTtf) TTF_Quit();
 }
 
+std::string SdlRenderer::FontPath(bool bold) {
+    const std::filesystem::path system = bold ? DEFAULT_BOLD_FONT : DEFAULT_FONT;
+    const std::filesystem::path bundled = AssetCatalogue::ContentRoot() / "fonts" / system.filename();
+    std::error_code error;
+    return std::filesystem::is_regular_file(bundled, error) ? bundled.string() : system.string();
+}
+
 void SdlRenderer::SetFonts(std::string regular, std::string bold) {
     for (auto& [key, font] : _fonts)
         if (font) TTF_CloseFont(font);

@@ -22,8 +22,12 @@ namespace Platform {
 
 class SdlRenderer : public Renderer {
 public:
+    // The system's fonts, used when the content has no fonts/ of its own (the
+    // build tree); an installed game carries copies under its content.
     static constexpr const char* DEFAULT_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* DEFAULT_BOLD_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // content/fonts/<file name of the system font> when present, else the system font.
+    static std::string FontPath(bool bold);
 
     // `renderer` is borrowed and must outlive this object.
     SdlRenderer(SDL_Renderer* renderer, std::filesystem::path artRoot);
@@ -86,7 +90,7 @@ private:
 
     SDL_Renderer* _renderer;
     TextureCache _textures;
-    std::string _fontPaths[2] = {DEFAULT_FONT, DEFAULT_BOLD_FONT};
+    std::string _fontPaths[2] = {FontPath(false), FontPath(true)};
     std::map<std::pair<bool, int>, TTF_Font*> _fonts;
     std::unordered_map<std::string, CachedTexture> _texts;
     std::unordered_map<std::uint64_t, CachedTexture> _images;  // by Image::Id

@@ -66,13 +66,13 @@ float MetaConfig::GetBotUpgradeLevelsCap(int level) {
 
 namespace {
 
+// A balance number (a start, a gain, a price) beyond a million, or a step past
+// ten million levels, is no balance the game can play.
+constexpr Platform::ContentReader::Bounds<float> VALUE_RANGE{-1'000'000.0f, 1'000'000.0f};
+constexpr Platform::ContentReader::Bounds<int> LEVEL_RANGE{1, 10'000'000};
+
 struct CurveReader : Platform::ContentReader {
     using ContentReader::ContentReader;
-
-    // Finite as a float: a step value of 1e300 would turn the curve into infinity.
-    static bool IsFiniteNumber(const nlohmann::json& value) {
-        return value.is_number() && std::isfinite(value.get<float>());
-    }
 
     // Returns false (and leaves `out` alone) when the curve is not usable.
     bool Read(const nlohmann::json& root, const char* key, bool stairs, Balance& out) {
@@ -87,8 +87,10 @@ struct CurveReader : Platform::ContentReader {
         }
         Balance curve;
         if (Find(object, "start")) {
-            const std::optional<float> start = Float(object, "start", fmt::format("{}.start", key),
-                                                     "expected a finite number; using the built-in curve");
+            const std::optional<float> start =
+                Float(object, "start", fmt::format("{}.start", key),
+                      fmt::format("expected a number from {}; using the built-in curve", VALUE_RANGE.Text()),
+                      VALUE_RANGE);
             if (!start) return false;
             curve.Start = *start;
         }
@@ -101,18 +103,21 @@ struct CurveReader : Platform::ContentReader {
         for (size_t i = 0; i < steps.size(); ++i) {
             const std::string path = fmt::format("{}.gainBalance[{}]", key, i);
             const auto& step = steps[i];
-            if (!step.is_object() || !step.contains("level") || !step["level"].is_number_integer() ||
-                !step.contains("value") || !IsFiniteNumber(step["value"])) {
+            if (!step.is_object() || !Find(step, "level") || !Find(step, "value")) {
                 Problem(path,
                         "expected {\"level\": whole number, \"value\": number}; using the built-in curve");
                 return false;
             }
-            const long long level = step["level"].get<long long>();
-            if (level < INT_MIN || level > INT_MAX) {
-                Problem(path + ".level", "out of range; using the built-in curve");
-                return false;
-            }
-            MetaConfig::GainBalance gain{static_cast<int>(level), step["value"].get<float>()};
+            const std::optional<int> level =
+                Int(step, "level", path + ".level",
+                    fmt::format("expected a whole number from {}; using the built-in curve", LEVEL_RANGE.Text()),
+                    LEVEL_RANGE);
+            const std::optional<float> value =
+                Float(step, "value", path + ".value",
+                      fmt::format("expected a number from {}; using the built-in curve", VALUE_RANGE.Text()),
+                      VALUE_RANGE);
+            if (!level || !value) return false;
+            MetaConfig::GainBalance gain{*level, *value};
             if (!curve.GainBalance.empty() && gain.Level <= curve.GainBalance.back().Level) {
                 Problem(path + ".level", "steps must be in ascending level order; using the built-in curve");
                 return false;
@@ -152,7 +157,7 @@ MetaConfig ParseMetaConfig(const nlohmann::json& root, const std::string& file,
     config._botUpgrade =
         reader
             .Float(root, "botUpgrade", "botUpgrade",
-                   fmt::format("expected a number of at least 0; using {}", config._botUpgrade), {0, FLT_MAX})
+                   fmt::format("expected a number from 0 to 100; using {}", config._botUpgrade), {0, 100})
             .value_or(config._botUpgrade);
     config._botRandomOffset =
         reader

@@ -44,9 +44,9 @@ void MetaController::Awake() {
     // Bot spreads come from the game's seeded generator so a seed reproduces a battle.
     _metaConfig.SetRandom(_random->Fork());
 
-    _playerStartPopulation = _preferences->GetInt(START_POPULATION_KEY, 1);
-    _playerSpawnLevel = _preferences->GetInt(SPAWN_LEVEL_KEY, 1);
-    _playerOfflineLevel = _preferences->GetInt(OFFLINE_LEVEL_KEY, 1);
+    _playerStartPopulation = _preferences->GetInt(START_POPULATION_KEY, 1, UPGRADE_LEVEL_RANGE);
+    _playerSpawnLevel = _preferences->GetInt(SPAWN_LEVEL_KEY, 1, UPGRADE_LEVEL_RANGE);
+    _playerOfflineLevel = _preferences->GetInt(OFFLINE_LEVEL_KEY, 1, UPGRADE_LEVEL_RANGE);
 }
 
 void MetaController::OnEnable() {
@@ -136,6 +136,7 @@ void MetaController::Increase(UpgradeType type) {
         Platform::Log::Error(ClassName(), "No soft currency to pay for an upgrade");
         return;
     }
+    if (GetLevel(type) >= MAX_UPGRADE_LEVEL) return;
     const float cost = GetCost(type);
     if (!_soft->IsEnough(cost)) return;
     SetLevel(type, GetLevel(type) + 1);
@@ -145,6 +146,7 @@ void MetaController::Increase(UpgradeType type) {
 }
 
 void MetaController::IncreaseFree(UpgradeType type) {
+    if (GetLevel(type) >= MAX_UPGRADE_LEVEL) return;
     PlayUpgradeSound();
     SetLevel(type, GetLevel(type) + 1);
     _upgradedForFree.Raise();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "battlefield/IPopulationBalance.h"
+#include "platform/Bounds.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "progression/MetaConfig.h"
@@ -26,6 +27,10 @@ public:
     static constexpr const char* SPAWN_LEVEL_KEY = "player-spawn-level";
     static constexpr const char* OFFLINE_LEVEL_KEY = "player-offline-level";
     static constexpr const char* UPGRADE_SOUND = "upgrade";
+    // Upgrade levels start at 1; no player buys a thousand of one (the price grows with every level),
+    // so a stored level beyond is tampered or corrupt and reads as 1.
+    static constexpr int MAX_UPGRADE_LEVEL = 1000;
+    static constexpr Platform::Bounds<int> UPGRADE_LEVEL_RANGE{1, MAX_UPGRADE_LEVEL};
 
     // Reads the balance from `reference` under the content root.
     explicit MetaController(std::string reference = META_CONFIG_REFERENCE);

@@ -7,10 +7,14 @@
 #include <set>
 
 #include "platform/ContentReader.h"
+#include "platform/JsonText.h"
 
 namespace {
 
 using nlohmann::json;
+
+constexpr int MAX_WHOLE = 10'000'000;
+constexpr float MAX_WEIGHT = 1'000'000.0f;
 
 struct Reader : Platform::ContentReader {
     using ContentReader::ContentReader;
@@ -28,11 +32,19 @@ struct Reader : Platform::ContentReader {
         }
     }
 
-    int NonNegative(const json& record, const std::string& field, const char* key) {
-        const int value = Get<int>(record, field, key, 0);
-        if (value >= 0) return value;
-        Problem(fmt::format("{}.{}", field, key), fmt::format("negative ({}), using 0", value));
-        return 0;
+    // Prices and unlock levels: whole numbers the currency and the level counter can hold.
+    int Whole(const json& record, const std::string& field, const char* key) {
+        const auto say = [](const json& value) {
+            return fmt::format("{} is not a whole number from 0 to {}; using 0", Platform::QuoteJson(value), MAX_WHOLE);
+        };
+        return Int(record, key, fmt::format("{}.{}", field, key), say, {0, MAX_WHOLE}).value_or(0);
+    }
+    float Weight(const json& record, const std::string& field, const char* key, float fallback) {
+        const auto say = [fallback](const json& value) {
+            return fmt::format("{} is not a number from 0 to {}; using {}", Platform::QuoteJson(value), MAX_WEIGHT,
+                               fallback);
+        };
+        return Float(record, key, fmt::format("{}.{}", field, key), say, {0.0f, MAX_WEIGHT}).value_or(fallback);
     }
 
     bool ReadPaletteEntry(const json& entry, const std::string& field, Palette& palette) {
@@ -52,7 +64,7 @@ struct Reader : Platform::ContentReader {
             return false;
         }
         if (!SkinCatalogueAsset::ParseColor(colour, palette.Color)) {
-            Problem(field, fmt::format("'{}' is not a colour (#RRGGBB or #RRGGBBAA)", colour));
+            Problem(field, fmt::format("{} is not a colour (#RRGGBB or #RRGGBBAA)", Platform::QuoteText(colour)));
             return false;
         }
         return true;
@@ -103,7 +115,7 @@ struct Reader : Platform::ContentReader {
             skin->SetSprite(sprite);
             return skin;
         }
-        Problem(field + ".kind", fmt::format("'{}' is not Building, Fighter or Color", kind));
+        Problem(field + ".kind", fmt::format("{} is not Building, Fighter or Color", Platform::QuoteText(kind)));
         return nullptr;
     }
 
@@ -132,12 +144,10 @@ struct Reader : Platform::ContentReader {
         skin->SetIgnorePrefs(Get<bool>(record, field, "ignorePrefs", false));
         const std::string costType = Get<std::string>(record, field, "costType", "Soft");
         if (costType != "Soft" && costType != "Ads")
-            Problem(field + ".costType", fmt::format("'{}' is not Soft or Ads, using Soft", costType));
-        skin->SetCost(costType == "Ads" ? CostType::Ads : CostType::Soft, NonNegative(record, field, "cost"));
-        skin->SetUnlockLevels(NonNegative(record, field, "playerLevelUnlock"),
-                              NonNegative(record, field, "enemyLevelUnlock"));
-        skin->SetWeights(Get<float>(record, field, "weight", 100.0f),
-                         Get<float>(record, field, "additionalWeight", 0.0f));
+            Problem(field + ".costType", fmt::format("{} is not Soft or Ads, using Soft", Platform::QuoteText(costType)));
+        skin->SetCost(costType == "Ads" ? CostType::Ads : CostType::Soft, Whole(record, field, "cost"));
+        skin->SetUnlockLevels(Whole(record, field, "playerLevelUnlock"), Whole(record, field, "enemyLevelUnlock"));
+        skin->SetWeights(Weight(record, field, "weight", 100.0f), Weight(record, field, "additionalWeight", 0.0f));
         return skin;
     }
 };
@@ -183,7 +193,8 @@ SkinCatalogueAsset SkinCatalogueAsset::FromJson(const nlohmann::json& object, co
             auto skin = reader.ReadSkin((*skins)[i], field);
             if (!skin) continue;
             if (!ids.insert(skin->Id()).second) {
-                reader.Problem(field + ".id", fmt::format("duplicate id '{}', record skipped", skin->Id()));
+                reader.Problem(field + ".id",
+                               fmt::format("duplicate id {}, record skipped", Platform::QuoteText(skin->Id())));
                 continue;
             }
             asset.SkinReferences.push_back(std::move(skin));
@@ -201,13 +212,13 @@ SkinCatalogueAsset SkinCatalogueAsset::FromJson(const nlohmann::json& object, co
         const std::string field = fmt::format("defaults[{}]", i);
         const TesselSkin* skin = find(defaults[i]);
         if (!skin) {
-            reader.Problem(field, fmt::format("unknown skin id '{}'", defaults[i]));
+            reader.Problem(field, fmt::format("unknown skin id {}", Platform::QuoteText(defaults[i])));
             continue;
         }
         bool& seen = kinds[static_cast<int>(skin->SkinType())];
         if (seen) {
-            reader.Problem(field, fmt::format("a second default of kind {} ('{}'), ignored",
-                                              ToString(skin->SkinType()), defaults[i]));
+            reader.Problem(field, fmt::format("a second default of kind {} ({}), ignored", ToString(skin->SkinType()),
+                                              Platform::QuoteText(defaults[i])));
             continue;
         }
         seen = true;

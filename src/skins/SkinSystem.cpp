@@ -67,13 +67,27 @@ void SkinSystem::Load() {
     if (_asset->NeutralColor) _neutralColor = std::make_unique<ColorSkin>(*_asset->NeutralColor);
 
     const std::vector<std::string> stored = PrefsExtensions::GetStringArray(*_prefs, CURRENT_SKIN_PREFS);
-    const bool matches = !stored.empty() && stored.size() == _asset->SkinByDefault.size() &&
-                         std::all_of(stored.begin(), stored.end(), [&](const std::string& id) { return _skinsDict.contains(id); });
-    if (matches) {
+    std::vector<std::string> known;
+    for (const auto& id : stored) {
+        if (_skinsDict.contains(id))
+            known.push_back(id);
+        else
+            Platform::Log::Warning(COMPONENT,
+                                   fmt::format("Stored {} names skin '{}', which the catalogue no longer "
+                                               "has; its kind wears the default",
+                                               CURRENT_SKIN_PREFS, id));
+    }
+    if (!stored.empty() && known.size() == stored.size() && stored.size() == _asset->SkinByDefault.size()) {
         for (const auto& id : stored) SelectSkin(*_skinsDict.at(id));
+    } else if (known.size() < stored.size()) {
+        // A skin taken out of the catalogue costs the player only that one choice.
+        SelectByDefault();
+        for (const auto& id : known) SelectSkin(*_skinsDict.at(id));
     } else {
         if (!stored.empty())
-            Platform::Log::Warning(COMPONENT, "Stored skin selection does not match the catalogue; using the defaults");
+            Platform::Log::Warning(
+                COMPONENT, fmt::format("Stored {} does not hold one skin per kind; using the defaults",
+                                       CURRENT_SKIN_PREFS));
         SelectByDefault();
     }
     _loaded = true;

@@ -1,8 +1,10 @@
 #include "ui/UILoseLayout.h"
 
 #include "platform/GameObject.h"
+#include "platform/Transform.h"
 #include "ui/TweenUIElementAnimation.h"
 #include "ui/UILose.h"
+#include "ui/UIRaitingAmountSetter.h"
 #include "ui/UIWinLoseParts.h"
 #include "ui/toolkit/UIImage.h"
 #include "ui/toolkit/UIText.h"
@@ -21,9 +23,13 @@ UILoseLayout UILoseLayout::Build(Platform::GameObject& parent, glm::vec2 center)
     UILose::Parts parts;
     parts.rewardText = &AddText(root, "LoseReward", {0, -85}, "0 <sprite=0>", 60, WHITE, true);
 
-    Button save = AddButton(root, "LoseSave", {0, 40}, {330, 100}, GREEN, "", 0, false);
-    AddText(*save.object, "LoseSaveLabel", {0, -18}, "KEEP RATING", 30, WHITE, true);
-    AddText(*save.object, "LoseSaveAd", {0, 22}, "watch an advert", 22, {0.9f, 1.0f, 0.9f, 1.0f});
+    Button save = AddAdvertButton(root, "LoseSave", {0, 40}, "KEEP RATING", false);
+    save.caption->SetFontSize(30);
+    save.caption->GetTransform().SetLocalPosition({-30, -16, 0});
+    // What the rating would lose: "-5" and the icon.
+    UIText& penalty =
+        AddText(*save.object, "LoseSavePenalty", {118, -16}, "", 26, {1.0f, 0.8f, 0.78f, 1.0f}, true);
+    penalty.GetGameObject().AddComponent<UIRaitingAmountSetter>();
     parts.saveButton = save.button;
 
     Button proceed = AddButton(root, "LoseContinue", {0, 175}, {270, 84}, BLUE, "CONTINUE", 32, true);

@@ -5,6 +5,7 @@
 
 #include "battlefield/ForcesBalance.h"
 #include "flow/GameplayController.h"
+#include "flow/LevelController.h"
 #include "flow/LevelSystem.h"
 #include "platform/Container.h"
 #include "platform/Engine.h"
@@ -29,6 +30,7 @@ void UIProgressBar::Inject(Platform::Container& container) {
     _skinManager = container.Resolve<SkinManager>();
     _gameplayController = container.Resolve<GameplayController>();
     _levelSystem = container.Resolve<LevelSystem>();
+    _levelController = container.Resolve<LevelController>();
 }
 
 void UIProgressBar::Awake() {
@@ -39,7 +41,13 @@ void UIProgressBar::Awake() {
     }
     if (_gameplayController)
         _subscriptions.emplace_back(_gameplayController->GameStopped(), [this](StopType) { Clear(); });
-    if (_levelSystem) _subscriptions.emplace_back(_levelSystem->LevelLoaded(), [this](const Level&) { Clear(); });
+    // The old level's segments go when the old level does. A level read ahead is
+    // built inside the level system's announcement, so clearing on that
+    // announcement would wipe the new level's segments made just before.
+    if (_levelController)
+        _subscriptions.emplace_back(_levelController->LevelDestroyed(), [this] { Clear(); });
+    else if (_levelSystem)
+        _subscriptions.emplace_back(_levelSystem->LevelLoaded(), [this](const Level&) { Clear(); });
     if (_skinManager) _subscriptions.emplace_back(_skinManager->SkinsChanged, [this] { Recolor(); });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The battle's balance bar: one coloured segment per side in play, in order of
 // appearance, each as wide as its share of all units. Segments come and go with
-// the sides and are cleared when a battle stops or a level is loaded.
+// the sides and are cleared when a battle stops or the level is replaced.
 #include <functional>
 #include <vector>
 
@@ -13,6 +13,7 @@
 
 class ForcesBalance;
 class GameplayController;
+class LevelController;
 class LevelSystem;
 class SkinManager;
 class UIPlayerUnitsFiller;
@@ -51,6 +52,7 @@ private:
     SkinManager* _skinManager = nullptr;
     GameplayController* _gameplayController = nullptr;
     LevelSystem* _levelSystem = nullptr;
+    LevelController* _levelController = nullptr;
     std::vector<UIPlayerUnitsFiller*> _fillers;
     std::vector<Platform::Subscription> _subscriptions;
 };

@@ -138,9 +138,13 @@ void UIUpgradeElement::UpdateVisual() {
     const float next = GetNextValue();
     const float cost = GetCost();
     SetAvailable(_soft && _soft->IsEnough(cost));
-    if (_parts.valueText) _parts.valueText->SetText(UIUpgradeNumberFormat::UpToTwoDecimals(current));
+    if (_parts.valueText) {
+        const std::string value = UIUpgradeNumberFormat::UpToTwoDecimals(current);
+        _parts.valueText->SetText(value.empty() ? value : value + _parts.valueSuffix);
+    }
     if (_parts.costText) _parts.costText->SetText(UIUpgradeNumberFormat::General(cost));
-    if (_parts.diffText) _parts.diffText->SetText("+" + UIUpgradeNumberFormat::General(next - current));
+    if (_parts.diffText)
+        _parts.diffText->SetText(fmt::format("+{}{}", UIUpgradeNumberFormat::Gain(current, next), _parts.valueSuffix));
     if (_parts.levelText) _parts.levelText->SetText(fmt::format("LVL {}", level));
     _visualUpdated.Raise(*this);
 }

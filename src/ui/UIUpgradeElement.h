@@ -46,6 +46,8 @@ public:
         Platform::GameObject* adsTextObject = nullptr;
         SimpleNotifierPendulum* notifierPendulum = nullptr;
         std::vector<UIText*> textToRecolor;
+        // Put after the value and the gain: the unit of what the upgrade gives ("/h").
+        std::string valueSuffix;
     };
 
     explicit UIUpgradeElement(UpgradeType upgradeType = UpgradeType::Start);

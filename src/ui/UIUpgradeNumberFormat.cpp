@@ -1,5 +1,6 @@
 #include "ui/UIUpgradeNumberFormat.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -14,6 +15,17 @@ std::string General(float value) {
     // Six significant digits hide the noise of single-precision sums
     // (1.05f - 1.0f shows as 0.05, not 0.04999995).
     return fmt::format("{:.6g}", value);
+}
+
+std::string Gain(float current, float next) {
+    const double difference = static_cast<double>(next) - static_cast<double>(current);
+    const double magnitude = std::max(std::fabs(static_cast<double>(current)), std::fabs(static_cast<double>(next)));
+    if (!std::isfinite(difference) || magnitude == 0.0) return General(static_cast<float>(difference));
+    // Both values carry an error of up to one float step at their size; round the
+    // difference to the decimal place ten steps above it.
+    const double noise = 10.0 * (std::nextafter(static_cast<float>(magnitude), INFINITY) - static_cast<float>(magnitude));
+    const double place = std::pow(10.0, std::ceil(std::log10(noise)));
+    return General(static_cast<float>(std::round(difference / place) * place));
 }
 
 std::string UpToTwoDecimals(float value) {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/GameObject.h"
+#include "services/ads/UIAdvertisementButton.h"
 #include "ui/SimpleNotifierPendulum.h"
-#include "ui/UICurrencyUpdater.h"
 #include "ui/UIUpgradeElement.h"
 #include "ui/UIUpgradeElementsController.h"
 #include "ui/UIWinLoseParts.h"
@@ -41,7 +41,7 @@ UIUpgradeElement& BuildCard(Platform::GameObject& panel, UpgradeType type, glm::
     parts.valueText = &AddText(*card.object, name + "Value", {0, -8}, "", 40, WHITE, true);
     parts.diffText = &AddText(*card.object, name + "Diff", {0, 30}, "+0", 22, {0.55f, 1.0f, 0.6f, 1.0f}, true);
 
-    Platform::GameObject& buy = AddObject(*card.object, name + "Buy", {0, 76});
+    Platform::GameObject& buy = AddObject(*card.object, name + "Buy", {0, 70});
     AddPanel(buy, name + "BuyBack", {0, 0}, {130, 40}, {0, 0, 0, 0.25f}, 14);
     parts.costText = &AddText(buy, name + "Cost", {-14, 0}, "0", 24, WHITE, true);
     UIImage& coin = AddObject(buy, name + "Coin", {44, 0}).AddComponent<UIImage>("coin");
@@ -49,12 +49,16 @@ UIUpgradeElement& BuildCard(Platform::GameObject& panel, UpgradeType type, glm::
     coin.SetRaycastTarget(false);
     parts.buyTextObject = &buy;
 
-    Platform::GameObject& ads = AddObject(*card.object, name + "Ads", {0, 76});
+    Platform::GameObject& ads = AddObject(*card.object, name + "Ads", {0, 70});
     AddPanel(ads, name + "AdsBack", {0, 0}, {130, 40}, GREEN, 14);
     AddText(ads, name + "AdsCaption", {0, 0}, "FREE  AD", 22, WHITE, true);
     parts.adsTextObject = &ads;
+    // While the card is a free offer, it waits for an advert to be ready.
+    ads.AddComponent<Tessel::Advertisement::UIAdvertisementButton>().SetButton(card.button);
 
     parts.textToRecolor = {&title, parts.valueText, parts.costText};
+    // Offline earning is a rate: soft currency per hour while the game is closed.
+    if (type == UpgradeType::Offline) parts.valueSuffix = "/h";
     for (UIImage* back : buy.GetComponentsInChildren<UIImage>(true)) back->SetRaycastTarget(false);
     for (UIImage* back : ads.GetComponentsInChildren<UIImage>(true)) back->SetRaycastTarget(false);
     return card.object->AddComponent<UIUpgradeElement>(type, parts);
@@ -71,15 +75,7 @@ UIUpgradePanelLayout UIUpgradePanelLayout::Build(Platform::GameObject& parent, g
         layout.cards[static_cast<std::size_t>(i)] =
             &BuildCard(*layout.panel, types[i], {static_cast<float>(i - 1) * step, 0.0f});
     // The player's soft currency above the cards, counting to every payout and purchase.
-    Platform::GameObject& wallet = AddObject(*layout.panel, "SoftWallet", {0, -CARD_HEIGHT * 0.5f - 44});
-    AddPanel(wallet, "SoftWalletBack", {0, 0}, {190, 52}, {0, 0, 0, 0.35f}, 26).SetRaycastTarget(false);
-    UIImage& coin = AddObject(wallet, "SoftWalletCoin", {-66, 0}).AddComponent<UIImage>("coin");
-    coin.SetSize({36, 36});
-    coin.SetRaycastTarget(false);
-    UIText& amount = AddText(wallet, "SoftWalletAmount", {14, 0}, "0", 32, WHITE, true);
-    amount.SetSize({130, 40});
-    amount.GetGameObject().AddComponent<UICurrencyUpdater>(UIUpgradeElement::SOFT_ID, true);
-    layout.softLabel = &amount;
+    layout.softLabel = &AddWallet(*layout.panel, "SoftWallet", {0, -CARD_HEIGHT * 0.5f - 44});
 
     // Added last: it collects the cards among its children when it wakes.
     layout.controller = &layout.panel->AddComponent<UIUpgradeElementsController>();

@@ -15,7 +15,7 @@ class UIUpgradeElementsController;
 
 struct UIUpgradePanelLayout {
     static constexpr float CARD_WIDTH = 160.0f;
-    static constexpr float CARD_HEIGHT = 210.0f;
+    static constexpr float CARD_HEIGHT = 196.0f;
     static constexpr float CARD_SPACING = 12.0f;
 
     Platform::GameObject* panel = nullptr;

@@ -1,8 +1,11 @@
 #include "ui/UIWinLayout.h"
 
 #include "platform/GameObject.h"
+#include "services/ads/UIAdvertisementButton.h"
 #include "ui/DigitUIElementAnimation.h"
 #include "ui/TweenUIElementAnimation.h"
+#include "ui/UIFillboxLayout.h"
+#include "ui/UIStarsAnimation.h"
 #include "ui/UIWin.h"
 #include "ui/UIWinLoseParts.h"
 #include "ui/toolkit/UIImage.h"
@@ -16,7 +19,12 @@ UIWinLayout UIWinLayout::Build(Platform::GameObject& parent, glm::vec2 center) {
     layout.view = &root.AddComponent<UIView>(UIViewAnimation::FadeScale, 0.25f);
     // The backdrop catches every finger, so nothing under the screen can be pressed.
     AddPanel(root, "WinBackdrop", {0, 0}, {540, 960}, {0.02f, 0.03f, 0.08f, 0.72f}, 0);
-    AddPanel(root, "WinPanel", {0, -10}, {460, 600}, PANEL, 28);
+    AddPanel(root, "WinPanel", {0, 10}, {460, 660}, PANEL, 28);
+    const float stars[][3] = {{-175, -285, 0.0f}, {180, -240, 0.5f}, {-150, -215, 1.0f}, {150, -300, 0.25f}};
+    for (const auto& star : stars) {
+        UIImage& image = AddImage(root, "WinStar", {star[0], star[1]}, {38, 38}, "twinkle");
+        image.GetGameObject().AddComponent<UIStarsAnimation>(star[2]);
+    }
     AddText(root, "WinTitle", {0, -250}, "VICTORY", 60, GOLD, true);
     AddText(root, "WinRewardCaption", {0, -165}, "REWARD", 26, {0.8f, 0.85f, 1.0f, 1.0f});
 
@@ -28,11 +36,15 @@ UIWinLayout UIWinLayout::Build(Platform::GameObject& parent, glm::vec2 center) {
     parts.increaseRewardLabelText = &AddText(*increase.object, "WinIncreaseLabel", {0, -22}, " X3", 30, WHITE, true);
     parts.increasedRewardText = &AddText(*increase.object, "WinIncreased", {0, 24}, "0 <sprite=0>", 32, GOLD, true);
     parts.increasedButton = increase.appearance;
+    increase.object->AddComponent<Tessel::Advertisement::UIAdvertisementButton>();
 
     Button noThanks = AddButton(root, "WinNoThanks", {0, 185}, {230, 62}, GREY, "No, thanks", 26, true);
     parts.noThanksButton = noThanks.appearance;
     Button proceed = AddButton(root, "WinContinue", {0, 185}, {270, 84}, BLUE, "CONTINUE", 32, true);
     parts.continueButton = proceed.appearance;
+
+    // How far this win took the reward box.
+    UIFillboxLayout::BuildWidget(root, {0, 276}, false);
 
     layout.increaseButton = increase.button;
     layout.noThanksButton = noThanks.button;

@@ -2,8 +2,10 @@
 
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
+#include "services/ads/UIAdvertisementButton.h"
 #include "ui/TweenUIElementAnimation.h"
 #include "ui/UIClickButton.h"
+#include "ui/UICurrencyUpdater.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIImage.h"
 #include "ui/toolkit/UIText.h"
@@ -26,6 +28,15 @@ UIImage& AddPanel(Platform::GameObject& parent, const std::string& name, glm::ve
     return image;
 }
 
+UIImage& AddImage(Platform::GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
+                  const std::string& sprite, glm::vec4 color) {
+    UIImage& image = AddObject(parent, name, position).AddComponent<UIImage>(sprite);
+    image.SetSize(size);
+    image.SetColor(color);
+    image.SetRaycastTarget(false);
+    return image;
+}
+
 UIText& AddText(Platform::GameObject& parent, const std::string& name, glm::vec2 position, const std::string& text,
                 float fontSize, glm::vec4 color, bool bold) {
     UIText& label = AddObject(parent, name, position).AddComponent<UIText>(text, fontSize);
@@ -34,6 +45,35 @@ UIText& AddText(Platform::GameObject& parent, const std::string& name, glm::vec2
     label.SetRaycastTarget(false);
     label.SetSize({fontSize * 0.6f * static_cast<float>(text.size() + 2), fontSize * 1.2f});
     return label;
+}
+
+UIText& AddWallet(Platform::GameObject& parent, const std::string& name, glm::vec2 position) {
+    Platform::GameObject& wallet = AddObject(parent, name, position);
+    AddPanel(wallet, name + "Back", {0, 0}, {190, 52}, {0, 0, 0, 0.35f}, 26).SetRaycastTarget(false);
+    AddImage(wallet, name + "Coin", {-66, 0}, {36, 36}, "coin");
+    UIText& amount = AddText(wallet, name + "Amount", {14, 0}, "0", 32, WHITE, true);
+    amount.SetSize({130, 40});
+    amount.GetGameObject().AddComponent<UICurrencyUpdater>("Soft", true);
+    return amount;
+}
+
+void AddDialogBack(Platform::GameObject& root, const std::string& name, glm::vec2 panelCenter,
+                   glm::vec2 panelSize) {
+    AddPanel(root, name + "Backdrop", {0, 0}, SCREEN, DIALOG_VEIL, 0);
+    AddPanel(root, name + "Panel", panelCenter, panelSize, PANEL, 28);
+}
+
+Button AddAdvertButton(Platform::GameObject& parent, const std::string& name, glm::vec2 position,
+                       const std::string& caption, bool appearance) {
+    Button button = AddButton(parent, name, position, {330, 100}, GREEN, "", 0, appearance);
+    button.caption = &AddText(*button.object, name + "Label", {0, -16}, caption, 34, WHITE, true);
+    AddText(*button.object, name + "Ad", {0, 24}, "watch an advert", 22, {0.9f, 1.0f, 0.9f, 1.0f});
+    button.object->AddComponent<Tessel::Advertisement::UIAdvertisementButton>();
+    return button;
+}
+
+void OnClick(UIButton& button, std::function<void()> action) {
+    button.Clicked().Subscribe(std::move(action));
 }
 
 Button AddButton(Platform::GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,

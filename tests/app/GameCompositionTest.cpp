@@ -1,11 +1,10 @@
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "app/GameComposition.h"
 #include "app/ShippedGameTest.h"
@@ -19,6 +18,7 @@
 #include "flow/LevelController.h"
 #include "flow/LevelInfo.h"
 #include "flow/MainScene.h"
+#include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/JobSystem.h"
@@ -30,12 +30,15 @@
 #include "platform/TaskPool.h"
 #include "platform/Keyboard.h"
 #include "platform/Touch.h"
+#include "platform/Transform.h"
 #include "progression/currency/CurrencyManager.h"
 #include "services/ReadJsonLines.h"
 #include "services/analytics/Analytic.h"
 #include "services/rate/RateUs.h"
 #include "ui/UIPause.h"
 #include "services/ads/PrivacyConsent.h"
+#include "ui/UIProgressBar.h"
+#include "services/settings/UIPrivacyView.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIGraphic.h"
 #include "ui/toolkit/UIScreenFlow.h"
@@ -112,6 +115,88 @@ TEST_F(GameCompositionTest, TapBesideThePlayButtonKeepsTheMenu) {
     EXPECT_EQ(_parts.flow->ActiveNode(), "Countdown");
 }
 
+// The next level is read ahead during a battle, so it is built inside the very
+// announcement that once wiped the bar afterwards.
+TEST_F(GameCompositionTest, ForcesBarHasEverySideAgainInTheSecondBattle) {
+    auto* gameplay = Resolve<GameplayController>();
+    auto* dispatcher = Resolve<EventUIDispatcher>();
+    auto* bar = _parts.hudView->GetGameObject().GetComponentsInChildren<UIProgressBar>(true).front();
+    for (int battle = 1; battle <= 2; ++battle) {
+        SCOPED_TRACE(testing::Message() << "battle " << battle);
+        Tap(PlayButtonCenter());
+        ASSERT_TRUE(RunUntil(5.0f, [&] { return gameplay->IsGameStarted(); }));
+        Run(0.5f);
+        ASSERT_GE(bar->Fillers().size(), 3u) << "the player, a bot and the neutral side";
+        dispatcher->Raise("Win");
+        Run(0.5f);
+        dispatcher->Raise("ToMenu");
+        ASSERT_TRUE(RunUntil(5.0f, [&] { return _parts.flow->ActiveNode() == "Menu"; }));
+        Run(0.5f);
+    }
+}
+
+// Behind the menu the level fills the band between the title and the play button:
+// nothing of it runs under the title, the wallet or the cards.
+TEST_F(GameCompositionTest, TheMenuShowsTheLevelBetweenTheTitleAndThePlayButton) {
+    Run(1.5f);  // the framing has settled
+    const Platform::Camera* camera = _engine->Service<Platform::RendererService>().Get().GetCamera();
+    ASSERT_NE(camera, nullptr);
+    const float scale = camera->ViewportSize().y / 960.0f;
+    const float bandTop = GameComposition::MENU_LEVEL_TOP * 960.0f * scale;
+    const float bandBottom = GameComposition::MENU_LEVEL_BOTTOM * 960.0f * scale;
+    const float playTop = PlayButtonCenter().y - 56.0f * scale;
+    EXPECT_LE(bandBottom, playTop);
+    LevelInfo* level = Resolve<LevelController>()->CurrentLevel();
+    ASSERT_NE(level, nullptr);
+    for (const Building* building : level->Buildings()) {
+        const glm::vec3 at = camera->WorldToScreen(building->GetTransform().Position());
+        EXPECT_GT(at.y, bandTop) << building->GetGameObject().Name();
+        EXPECT_LT(at.y, bandBottom) << building->GetGameObject().Name();
+    }
+}
+
+TEST_F(GameCompositionTest, TheMenuReachesTheStoreTheRewardBoxAndTheSettings) {
+    const auto center = [](UIButton* button) {
+        return button->GetGameObject().GetComponent<UIGraphic>()->ScreenCenter();
+    };
+    const struct {
+        UIButton* open;
+        const char* node;
+        UIButton* close;
+    } screens[] = {{_parts.menuBar.storeButton, "Store", _parts.store.closeButton},
+                   {_parts.menuBar.settingsButton, "Settings", _parts.settings.closeButton},
+                   {_parts.menuBar.fillboxButton, "Fillbox", _parts.fillbox.continueButton}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.node);
+        Tap(center(screen.open));
+        Run(1.6f);
+        EXPECT_EQ(_parts.flow->ActiveNode(), screen.node);
+        EXPECT_FALSE(_parts.menuView->IsVisible());
+        Tap(center(screen.close));
+        Run(1.0f);
+        EXPECT_EQ(_parts.flow->ActiveNode(), "Menu");
+    }
+}
+
+TEST_F(GameCompositionTest, TheSettingsOpenThePrivacyViewWithAWayBack) {
+    const auto center = [](UIButton* button) {
+        return button->GetGameObject().GetComponent<UIGraphic>()->ScreenCenter();
+    };
+    Tap(center(_parts.menuBar.settingsButton));
+    Run(0.5f);
+    ASSERT_EQ(_parts.flow->ActiveNode(), "Settings");
+    UIPrivacyView* privacy = UIPrivacyView::Instance();
+    ASSERT_NE(privacy, nullptr);
+    EXPECT_FALSE(privacy->IsShown());
+    Tap(center(_parts.settings.privacyButton));
+    Run(0.5f);
+    EXPECT_TRUE(privacy->IsShown());
+    Tap(center(_parts.services.privacy.backButton));
+    Run(0.5f);
+    EXPECT_FALSE(privacy->IsShown());
+    EXPECT_EQ(_parts.flow->ActiveNode(), "Settings");
+}
+
 TEST_F(GameCompositionTest, ShippedScreenFlowLoadsWithoutFallback) {
     EXPECT_FALSE(_log->Contains("built-in screen flow"));
     EXPECT_FALSE(_log->Contains(GameComposition::FLOW_FILE));
@@ -171,6 +256,11 @@ TEST_F(GameCompositionTest, AWinClaimedOnceEnoughBattlesEndedOffersTheRatePrompt
     ASSERT_TRUE(_parts.win.view->IsVisible());
     EXPECT_FALSE(_parts.services.rate.view->IsVisible());
     ASSERT_TRUE(_parts.win.noThanksButton->Click());
+    // The level has one stage, so the win filled the reward box: the way back to the menu leads through it.
+    Run(1.6f);
+    ASSERT_EQ(_parts.flow->ActiveNode(), "Fillbox");
+    EXPECT_FALSE(rate->IsOpen());
+    ASSERT_TRUE(_parts.fillbox.noThanksButton->Click());
     Run(0.5f);
     EXPECT_EQ(_parts.flow->ActiveNode(), "Menu");
     EXPECT_TRUE(rate->IsOpen());

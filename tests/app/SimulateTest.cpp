@@ -57,6 +57,15 @@ TEST(SimulateTest, LevelOutsideTheListIsAnError) {
     EXPECT_NE(App::FormatOutcome(outcome, true).find("\"error\""), std::string::npos);
 }
 
+TEST(SimulateTest, OptionsBeyondTheCommandLinesRangesAreAnErrorFromCodeToo) {
+    for (auto change : {+[](SimulateOptions& o) { o.dt = 1e-7f; }, +[](SimulateOptions& o) { o.dt = 1e-30f; },
+                        +[](SimulateOptions& o) { o.workers = 65536; }, +[](SimulateOptions& o) { o.frames = -1; }}) {
+        SimulateOptions options = ShortBattle(1);
+        change(options);
+        EXPECT_NE(RunBattle(options).error.find("outside what a battle can run"), std::string::npos);
+    }
+}
+
 TEST(SimulateTest, StepParsing) {
     struct Case {
         const char* text;

@@ -1,5 +1,6 @@
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "battlefield/ForcesBalance.h"
@@ -23,7 +24,7 @@ protected:
     void MakeStage(const std::vector<PlayerType>& owners, float population = 10) {
         balance.start.fill(population);
         for (size_t i = 0; i < owners.size(); ++i)
-            AddBuilding("B" + std::to_string(i), {static_cast<float>(i) * 4, 0}, owners[i]);
+            AddBuilding(fmt::format("B{}", i), {static_cast<float>(i) * 4, 0}, owners[i]);
         engine.Tick(FRAME);
     }
 

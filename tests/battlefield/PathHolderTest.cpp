@@ -1,5 +1,6 @@
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "battlefield/PathTransform.h"
@@ -80,7 +81,7 @@ TEST_F(PathHolderTest, EachDirectionUsesItsTargetsScale) {
 }
 
 TEST_F(PathHolderTest, CacheHoldsAWayToEveryOtherBuildingOfTheStage) {
-    for (int i = 0; i < 4; ++i) AddBuilding("B" + std::to_string(i), {i * 5.0f, 0});
+    for (int i = 0; i < 4; ++i) AddBuilding(fmt::format("B{}", i), {i * 5.0f, 0});
     Building& outside = *AddBuilding("Outside", {0, 20}).building;
     std::vector<Building*> stage(buildings.begin(), buildings.begin() + 4);
     for (Building* building : stage) building->GetPathHolder()->GeneratePathCache(stage);

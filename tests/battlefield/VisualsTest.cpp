@@ -66,6 +66,11 @@ protected:
         _game = Start();
         _game->manager->SelectSkins();
     }
+    // The game saves its store as it closes: it goes before the folder does.
+    void TearDown() override {
+        _game.reset();
+        SkinTest::TearDown();
+    }
     const ColorPalette& PaletteOf(PlayerType side) { return _game->manager->GetSkinByPlayer(side).Color->Palette(); }
 
     std::unique_ptr<SkinGame> _game;

@@ -130,6 +130,36 @@ TEST_F(CameraFramingTest, LevelBattleAndStopFramingsAreTweened) {
     EXPECT_NEAR(camera->OrthographicSize(), 10.0f * 1170.0f / 960.0f, 1e-3f);
 }
 
+// With a band, what the level frames lands in that part of the screen; battles
+// keep the whole screen.
+TEST_F(CameraFramingTest, TheFramingAroundBattlesFillsTheBand) {
+    MakeLevel();
+    MakeCamera({540, 960});
+    controller->SetAroundBattleBand(0.2f, 0.6f);
+    levels->ForceSetupLevel(*level);
+    RunSeconds(1.05f);
+    // Size 10 over 0.4 of the height: 25; the level's centre (1, 2) at 0.4 of the height from the top.
+    EXPECT_NEAR(camera->OrthographicSize(), 25.0f, 1e-3f);
+    EXPECT_NEAR(camera->WorldToScreen({1.0f, 2.0f, 0.0f}).y, 0.4f * 960.0f, 0.05f);
+    const float top = camera->WorldToScreen({1.0f, 2.0f + 10.0f, 0.0f}).y;
+    const float bottom = camera->WorldToScreen({1.0f, 2.0f - 10.0f, 0.0f}).y;
+    EXPECT_NEAR(top, 0.2f * 960.0f, 0.05f);
+    EXPECT_NEAR(bottom, 0.6f * 960.0f, 0.05f);
+
+    gameStarted.Raise();
+    RunSeconds(1.05f);
+    EXPECT_NEAR(camera->OrthographicSize(), 7.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(CameraPosition(), glm::vec3(0.0f, 5.0f, -10.0f)), 0.0f, 1e-4f);
+
+    // A thin band is refused; the framing stays as it was.
+    Platform::LogCapture log;
+    controller->SetAroundBattleBand(0.5f, 0.52f);
+    EXPECT_TRUE(log.Contains(Platform::LogLevel::Warning, "thinner"));
+    gameStopped.Raise(StopType::Win);
+    RunSeconds(1.05f);
+    EXPECT_NEAR(camera->OrthographicSize(), 25.0f, 1e-3f);
+}
+
 TEST_F(CameraFramingTest, StopWithoutALevelReturnsToTheDefaultFraming) {
     MakeCamera({540, 960}, Framing({0.0f, -1.0f}, 9.0f, false));
     camera->GetTransform().SetPosition({4.0f, 4.0f, -10.0f});

@@ -47,13 +47,20 @@ TEST(RandomExtensions, IndexByWeightEdgeCases) {
     const std::vector<float> middleOnly = {0, 1, 0};
     const std::vector<float> allZero = {0, 0, 0};
     for (int i = 0; i < 5000; ++i) {
-        // Only a draw of exactly 0 may pick index 0, whose running total already reaches it.
-        const int index = RandomExtensions::IndexByWeight(random, middleOnly);
-        ASSERT_TRUE(index == 1 || index == 0);
+        ASSERT_EQ(RandomExtensions::IndexByWeight(random, middleOnly), 1);
         EXPECT_EQ(RandomExtensions::IndexByWeight(random, allZero), 0);
     }
     EXPECT_EQ(RandomExtensions::IndexByWeight(random, std::vector<float>{}), 0);
     EXPECT_EQ(RandomExtensions::IndexByWeight(random, std::vector<float>{5}), 0);
+}
+
+TEST(RandomExtensions, EntriesOfNoWeightAreNeverPickedWhateverTheDraw) {
+    const std::vector<float> weights = {0, 3, 0, 1, 0};
+    const struct {
+        float draw;
+        int index;
+    } cases[] = {{0.0f, 1}, {1.5f, 1}, {3.0f, 1}, {3.0001f, 3}, {4.0f, 3}, {4.5f, 3}};
+    for (const auto& c : cases) EXPECT_EQ(RandomExtensions::IndexForDraw(weights, c.draw), c.index) << c.draw;
 }
 
 TEST(RandomExtensions, SameSeedSamePicks) {

@@ -139,6 +139,7 @@ void BattleHarness::Boot() {
     _engine->Service<Platform::JobSystem>().SetWorkerCount(1);
     _engine->Service<Platform::TaskPool>().SetWorkerCount(0);
     _engine->GetContainer().Bind<IAnalytics>(_analytics);
+    _engine->GetContainer().Bind<Platform::WallClock>(_wallClock);
     if (_sceneExtras)
         _engine->Scenes().Register(MainScene::NAME, [this](Platform::Scene& scene) {
             {
@@ -161,6 +162,11 @@ void BattleHarness::Shutdown() {
     if (!_engine) return;
     _engine->DestroyAll();
     _engine.reset();
+}
+
+void BattleHarness::Close() {
+    if (_engine) _engine->SetApplicationPaused(true);
+    Shutdown();
 }
 
 void BattleHarness::Record() {

@@ -3,21 +3,22 @@
 // folder, a content folder with the levels a test gives (the rest of the
 // shipped content copied), a recording analytics sink, and helpers to order
 // sends between buildings by id and to run frames until something happens.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include "battlefield/PlayerType.h"
 #include "flow/StopType.h"
 #include "platform/Engine.h"
 #include "platform/Event.h"
+#include "platform/WallClock.h"
 #include "services/analytics/IAnalytics.h"
 
 class Building;
@@ -74,6 +75,12 @@ public:
     void Shutdown();
 
     Platform::Engine& GetEngine() { return *_engine; }
+    // The calendar the game reads (time away); it survives restarts, so a test can
+    // close the game, move it on and start again.
+    Platform::ManualWallClock& WallClock() { return _wallClock; }
+    // Closes the game as the window does: the app is paused (everything stores
+    // what it must), then shut down.
+    void Close();
     Platform::Preferences& Prefs();
     GameplayController& Controller();
     EventUIDispatcher& Dispatcher();
@@ -110,6 +117,7 @@ private:
     std::filesystem::path _root, _prefsDir, _contentDir;
     std::optional<std::string> _oldPrefsDir, _oldContentDir;
     RecordingAnalytics _analytics;
+    Platform::ManualWallClock _wallClock;
     std::unique_ptr<Platform::Engine> _engine;
     std::vector<std::string> _journal;
     std::vector<Platform::Subscription> _subscriptions;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "platform/Version.h"
 #include "services/analytics/IAnalytics.h"
 #include "ui/toolkit/UICanvas.h"
 #include "ui/toolkit/UISlider.h"
@@ -170,6 +172,11 @@ TEST(BootSceneTest, BuildsTheLoadingScreenAndStartsLoadingTheGame) {
     engine.Scenes().LoadScene(BootScene::NAME);
     engine.Run(5, 0.1f);
     EXPECT_EQ(builds, 1);
+    std::vector<std::string> texts;
+    for (Platform::GameObject* root : engine.RootsOf(*engine.Scenes().GetScene(BootScene::NAME)))
+        for (UIText* text : root->GetComponentsInChildren<UIText>(true)) texts.push_back(text->Text());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), std::string("v") + Platform::APP_VERSION), texts.end())
+        << "the loading screen shows the program's version";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "battlefield/Building.h"
 #include "battlefield/ForcesBalance.h"
 #include "extensions/PrefsExtensions.h"
@@ -149,6 +151,24 @@ TEST(GameplayControllerBattle, WinFromStartedToNextStage) {
     EXPECT_EQ(h.Level().CurrentStage(), h.Level().Stages()[1]);
     EXPECT_EQ(h.BuildingById("P1").Owner(), PlayerType::First);
     EXPECT_TRUE(h.AllFightersReturned());
+}
+
+// A save edited by hand: numbers outside what the game can reach read as a fresh
+// save's, so no caption says "LEVEL -2" and no building starts with 500000032 units.
+TEST(GameplayControllerBattle, NumbersOfATamperedSaveOutsideTheirRangeReadAsAFreshSave) {
+    BattleHarness h(DuelLevels());
+    h.Boot();
+    const float freshPopulation = h.BuildingById("P0").CurrentPopulation();
+    const std::string freshCaption = h.LevelList().LevelNumPretty();
+    h.Shutdown();
+    std::ofstream(h.PrefsDir() / "prefs.json")
+        << R"({"saved_level_num": -3, "absolute-level-num": -2, "player-start-population": 250000000,
+               "player-spawn-level": -7, "current_stage": 1000000, "wins": -1})";
+    h.Boot();
+    EXPECT_EQ(h.LevelList().LevelNumPretty(), freshCaption);
+    EXPECT_EQ(h.Controller().AbsoluteLevelNum(), 1);
+    EXPECT_FLOAT_EQ(h.BuildingById("P0").CurrentPopulation(), freshPopulation);
+    EXPECT_EQ(h.Level().CurrentStage(), h.Level().Stages()[0]);
 }
 
 TEST(GameplayControllerBattle, LoseKeepsTheStageAndReloadsOnToMenu) {

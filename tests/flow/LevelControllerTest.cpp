@@ -317,6 +317,21 @@ TEST_F(LevelControllerTest, BadNumbersAreClampedWithAWarning) {
     EXPECT_TRUE(log.Contains(Platform::LogLevel::Warning, "stages[0].buildings[2].position"));
 }
 
+// The authored radius is in world units, whatever the building's size: the tower
+// shoots that far and its ring is drawn that wide.
+TEST_F(LevelControllerTest, AScaledTowerShootsAndDrawsItsAuthoredRadius) {
+    Json stage = SmallStage(0);
+    stage["buildings"][2].update({{"kind", "Tower"}, {"scale", 2.0}, {"radius", 3.0}});
+    WriteLevel("levels/a.json", Json::array({stage}));
+    Start({"levels/a.json"});
+    Frames();
+    engine.Run(50, 0.02f);  // the ring's scale tween and the building's first pulse
+    const Tower* tower = Named(Current(), "n").GetComponent<Tower>();
+    ASSERT_NE(tower, nullptr);
+    EXPECT_FLOAT_EQ(tower->Radius(), 3.0f);
+    EXPECT_FLOAT_EQ(tower->GetParts().towerRadius->LossyScale().x, 6.0f) << "the ring's world diameter";
+}
+
 TEST_F(LevelControllerTest, FindOpponentAnswersLoadedOnlyWithALiveLevel) {
     WriteLevel("levels/a.json", Json::array({SmallStage(0)}));
     Start({"levels/a.json"});
@@ -363,7 +378,8 @@ TEST_F(LevelControllerTest, AStagesBuildingScaleSizesAllItsBuildingsAndKeepsTowe
         EXPECT_EQ(building->GetTransform().LocalScale(), glm::vec3(1.0f)) << "another stage is left alone";
     const Tower* gun = Named(level, "t").GetComponent<Tower>();
     ASSERT_NE(gun, nullptr);
-    EXPECT_FLOAT_EQ(gun->Radius() * 0.5f, 3.0f);
+    // The tower shoots in world units at its own position, so its radius is the authored one.
+    EXPECT_FLOAT_EQ(gun->Radius(), 3.0f);
 }
 
 TEST_F(LevelControllerTest, EachStageGetsAGroundInTheLevelsEnvironmentColour) {

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,7 +19,7 @@ namespace {
 LevelListSettings Settings(int count, LevelRepeatingType rule, LevelNumRepeatingType numRule, int repeatLast = 10) {
     LevelListSettings settings;
     for (int i = 0; i < count; ++i)
-        settings.levels.emplace_back("L" + std::to_string(i), "levels/level_" + std::to_string(i) + ".json");
+        settings.levels.emplace_back(fmt::format("L{}", i), fmt::format("levels/level_{}.json", i));
     settings.levelRepeating = rule;
     settings.levelNumRepeating = numRule;
     settings.repeatLast = repeatLast;

@@ -21,7 +21,9 @@ namespace {
 // then one upgrade bought from the menu, then a restart.
 TEST(ThreeBattles, WinLoseWinPaysTheRightAmountsReportsThemAndKeepsTheStoreConsistent) {
     ScreensHarness h;
-    h.Boot();
+    // The payouts are the subject here: the reward box, full after the two stages, stays out.
+    static NeverFullFillbox box;
+    h.Boot(&box);
 
     // 1: level 1 won; its reward is 20.
     ASSERT_TRUE(h.FinishBattle("Win"));

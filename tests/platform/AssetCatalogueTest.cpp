@@ -75,7 +75,8 @@ TEST_F(AssetCatalogueTest, ContentRootFollowsTheEnvironment) {
     ::setenv("TESSEL_CONTENT_DIR", _dir.c_str(), 1);
     EXPECT_EQ(AssetCatalogue::ContentRoot(), _dir);
     ::unsetenv("TESSEL_CONTENT_DIR");
-    EXPECT_EQ(AssetCatalogue::ContentRoot(), fs::path(TESSEL_SOURCE_DIR) / "content");
+    // Beside the test program: the build tree links the source tree's content there.
+    EXPECT_EQ(fs::canonical(AssetCatalogue::ContentRoot()), fs::canonical(fs::path(TESSEL_SOURCE_DIR) / "content"));
 }
 
 // Success and every kind of failure complete exactly once, in a later frame, on

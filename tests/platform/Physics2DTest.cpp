@@ -294,6 +294,23 @@ TEST_F(Physics2DTest, FarStraysAndBadPositionsDoNotBreakTheGrid) {
     EXPECT_EQ(physics.OverlapCircle({2.0f, 2.0f}, 0.0f, ~0u), &lost);
 }
 
+// Spans near the end of the float range once made a grid of negative height.
+TEST_F(Physics2DTest, CollidersSpanningTheWholeFloatRangeAreStillFound) {
+    const glm::vec2 places[][2] = {{{0, 0}, {0, -3.4e38f}}, {{0, 3.4e38f}, {0, -3.4e38f}}, {{-3.4e38f, 0}, {5, 5}}};
+    for (const auto& pair : places) {
+        SCOPED_TRACE(testing::Message() << pair[1].x << ", " << pair[1].y);
+        physics.SetCellSize(0.9f);
+        CircleCollider2D& first = Circle(pair[0], 0.1f);
+        CircleCollider2D& second = Circle(pair[1], 0.1f);
+        physics.SyncTransforms();
+        EXPECT_EQ(physics.OverlapCircle(pair[0], 0.05f, ~0u), &first);
+        EXPECT_EQ(physics.OverlapCircle(pair[1], 0.05f, ~0u), &second);
+        engine.Destroy(first.GetGameObject());
+        engine.Destroy(second.GetGameObject());
+        engine.Tick(0.0f);
+    }
+}
+
 TEST_F(Physics2DTest, ConcurrentQueriesMatchSerialOnes) {
     Random random(7);
     for (int i = 0; i < 2000; ++i)

@@ -16,6 +16,7 @@
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
+#include "support/Unprivileged.h"
 
 using namespace Platform;
 namespace fs = std::filesystem;
@@ -148,6 +149,113 @@ TEST_F(PreferencesTest, CorruptFileIsKeptAsideAndDefaultsAreUsed) {
     prefs.SetInt("Currency_Soft", 3);
     ASSERT_TRUE(prefs.Save());
     EXPECT_EQ(Preferences(_dir).GetInt("Currency_Soft"), 3);
+}
+
+// Each is set aside as corrupt, named in the log, and the game starts from defaults.
+TEST_F(PreferencesTest, UnusableJsonOfEveryKindIsSetAsideNotThrown) {
+    const struct {
+        const char* name;
+        std::string text;
+        const char* problem;
+    } cases[] = {
+        {"number beyond a double", R"({"Currency_Soft": 1e999})", "number overflow"},
+        {"deep nesting", std::string(100000, '[') + std::string(100000, ']'), "nested deeper than 64"},
+        {"nested just past the bound", "{\"a\": " + std::string(64, '[') + std::string(64, ']') + "}",
+         "nested deeper than 64"},
+        {"invalid UTF-8", "{\"name\": \"\xff\"}", "malformed JSON"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(File(), c.text);
+        LogCapture log;
+        {
+            Preferences prefs(_dir);
+            EXPECT_TRUE(prefs.CanSave());
+            prefs.SetInt("wins", 1);
+            EXPECT_TRUE(prefs.Save());
+        }
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.problem));
+        EXPECT_TRUE(log.Contains(File().string()));
+        EXPECT_EQ(ReadFile(_dir / "prefs.json.corrupt"), c.text);
+        EXPECT_EQ(Preferences(_dir).GetInt("wins"), 1);
+        fs::remove(_dir / "prefs.json.corrupt");
+    }
+    // Nesting within the bound is a valid file.
+    WriteFile(File(), "{\"a\": " + std::string(63, '[') + std::string(63, ']') + ", \"wins\": 3}");
+    EXPECT_EQ(Preferences(_dir).GetInt("wins"), 3);
+}
+
+// The file exists but this user may not read it: the player's progress must
+// survive a session played on defaults.
+TEST_F(PreferencesTest, AFileThatCannotBeReadIsNeverReplaced) {
+    const std::string progress = R"({"saved_level_raw": 39, "Currency_Soft": 870.0})";
+    WriteFile(File(), progress);
+    fs::permissions(File(), fs::perms::none);
+    fs::permissions(_dir, fs::perms::all);  // the folder itself stays writable
+    const int result = TestSupport::RunUnprivileged([this] {
+        LogCapture log;
+        {
+            Preferences prefs(_dir);
+            if (prefs.GetInt("saved_level_raw", -1) != -1) return 1;  // it could read it after all
+            if (prefs.CanSave()) return 2;
+            prefs.SetInt("saved_level_raw", 0);
+            if (prefs.Save()) return 3;
+        }  // nor on the way out
+        if (!log.Contains(LogLevel::Error, "cannot be read (Permission denied)")) return 4;
+        if (!log.Contains(LogLevel::Error, "leaving it untouched")) return 5;
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
+    fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadFile(File()), progress);
+    EXPECT_EQ(std::distance(fs::directory_iterator(_dir), fs::directory_iterator()), 1) << "no temporary left";
+}
+
+// Two copies of the game on one folder: every save of each lands whole.
+TEST_F(PreferencesTest, TwoCopiesOnOneFolderNeverFailEachOthersSaves) {
+    constexpr int SAVES = 300;
+    pid_t children[2];
+    for (int copy = 0; copy < 2; ++copy) {
+        children[copy] = ::fork();
+        ASSERT_GE(children[copy], 0);
+        if (children[copy] == 0) {
+            Log::SetConsoleLevel(LogLevel::Error);
+            Preferences prefs(_dir);
+            int failed = 0;
+            for (int i = 0; i < SAVES; ++i) {
+                prefs.SetInt(copy == 0 ? "first" : "second", i);
+                failed += prefs.Save() ? 0 : 1;
+            }
+            ::_exit(std::min(failed, 255));
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "saves that failed";
+    }
+    LogCapture log;
+    Preferences prefs(_dir);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(_dir), fs::directory_iterator()), 1) << "no temporary left";
+}
+
+TEST_F(PreferencesTest, StoredNumbersOutsideTheirRangeGiveTheDefaultAndAreReportedOnce) {
+    WriteFile(File(), R"({"level": -3, "upgrade": 250000000, "ok": 7, "volume": 4.5, "huge": 1e300})");
+    Preferences prefs(_dir);
+    LogCapture log;
+    const Bounds<int> levels{0, 1000};
+    EXPECT_EQ(prefs.GetInt("level", 0, levels), 0);
+    EXPECT_EQ(prefs.GetInt("level", 0, levels), 0);
+    EXPECT_EQ(prefs.GetInt("upgrade", 1, {1, 1000}), 1);
+    EXPECT_EQ(prefs.GetInt("ok", 0, levels), 7);
+    EXPECT_EQ(prefs.GetInt("missing", 5, levels), 5);
+    EXPECT_FLOAT_EQ(prefs.GetFloat("volume", 1.0f, {0.0f, 1.0f}), 1.0f);
+    EXPECT_FLOAT_EQ(prefs.GetFloat("huge", 2.0f), 2.0f) << "beyond a float";
+    EXPECT_EQ(log.Count(LogLevel::Warning), 3u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"level\": -3 is outside 0 to 1000; using the default"));
+    EXPECT_TRUE(log.Contains(File().string()));
 }
 
 TEST_F(PreferencesTest, ASecondCorruptionDoesNotOverwriteTheFirstCopy) {

@@ -10,6 +10,8 @@
 #include <set>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/AssetCatalogue.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
@@ -379,3 +381,22 @@ TEST(Renderer, MissingOrEscapingSpriteNamesAreRefusedWithTheReason) {
     EXPECT_EQ(TextureCache::LoadSurface(ArtRoot(), "../levels/level_01", 64, error), nullptr);
     EXPECT_NE(error.find("not a path inside"), std::string::npos) << error;
 }
+
+namespace {
+
+// An installed game carries its font under its content; the build tree uses the system's.
+TEST(SdlRendererFonts, TheContentsOwnFontComesBeforeTheSystemOne) {
+    const std::filesystem::path system = Platform::SdlRenderer::DEFAULT_FONT;
+    EXPECT_EQ(Platform::SdlRenderer::FontPath(false), system.string());
+    const std::filesystem::path content =
+        std::filesystem::temp_directory_path() / ("tessel-fonts-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(content / "fonts");
+    std::filesystem::copy_file(system, content / "fonts" / system.filename());
+    ::setenv("TESSEL_CONTENT_DIR", content.c_str(), 1);
+    EXPECT_EQ(Platform::SdlRenderer::FontPath(false), (content / "fonts" / system.filename()).string());
+    EXPECT_EQ(Platform::SdlRenderer::FontPath(true), Platform::SdlRenderer::DEFAULT_BOLD_FONT) << "no bold copy";
+    ::unsetenv("TESSEL_CONTENT_DIR");
+    std::filesystem::remove_all(content);
+}
+
+}  // namespace

@@ -105,7 +105,8 @@ struct StoredSelection {
 TEST_F(SkinSystemTest, StoredSelectionIsRestoredOrReplacedByTheDefaults) {
     const std::vector<StoredSelection> cases = {
         {"valid", {"f1", "c2", "b1"}, {"f1", "c2", "b1"}},
-        {"removed id", {"c2", "removed", "f1"}, {"c0", "b0", "f0"}},
+        // A skin gone from the catalogue costs only its own kind's choice.
+        {"removed id", {"c2", "removed", "f1"}, {"c2", "b0", "f1"}},
         {"too short", {"c2", "b1"}, {"c0", "b0", "f0"}},
         {"empty", {}, {"c0", "b0", "f0"}},
     };
@@ -116,7 +117,11 @@ TEST_F(SkinSystemTest, StoredSelectionIsRestoredOrReplacedByTheDefaults) {
             prefs.DeleteAll();
             if (!selection.stored.empty()) PrefsExtensions::SetStringArray(prefs, "current_skin", selection.stored);
         }
+        Platform::LogCapture log;
         auto game = Start();
+        if (selection.stored != selection.expected && !selection.stored.empty()) {
+            EXPECT_TRUE(log.Contains(Platform::LogLevel::Warning, "Stored current_skin"));
+        }
         std::vector<std::string> current = Ids(game->system->Current());
         std::vector<std::string> expected = selection.expected;
         std::sort(current.begin(), current.end());

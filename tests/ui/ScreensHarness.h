@@ -1,10 +1,11 @@
 #pragma once
-// The main scene run headless with the finish screens and the upgrade panel on a
-// canvas, driven by a screen flow as the game drives them: "Win" and "Lose" show
-// their screens, "ToMenu" goes back to the menu with the upgrade panel. Adverts
-// come from the empty adapter with the given debug settings, or from the
-// mediation adapter over the simulated network with its settings; advert
-// analytics go to a file in the harness's folder.
+// The main scene run headless with the screens on a canvas, driven by a screen
+// flow as the game drives them: "Win" and "Lose" show their screens, "ToMenu" goes
+// back to the menu with the upgrade panel and its bar, which opens the store and
+// the settings; "OpenFillbox" shows the reward box; the reward-extraction screen
+// and the welcome-back offer show themselves. Adverts come from the empty adapter
+// with the given debug settings, or from the mediation adapter over the simulated
+// network with its settings; advert analytics go to a file in the harness's folder.
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -19,15 +20,25 @@
 #include "flow/GameplayController.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Transform.h"
+#include "progression/IFillboxState.h"
 #include "progression/MetaController.h"
 #include "progression/currency/CurrencyManager.h"
 #include "services/ads/Advertisement.h"
 #include "services/ads/EmptyAdAdapter.h"
 #include "services/ads/MediationRig.h"
 #include "services/analytics/AppAnalytics.h"
+#include "services/settings/UISettings.h"
+#include "ui/UIFillboxLayout.h"
+#include "ui/UIFillboxView.h"
 #include "ui/UILoseLayout.h"
+#include "ui/UIMenuBarLayout.h"
+#include "ui/UIOfflineEarningLayout.h"
+#include "ui/UIRewardExtractionLayout.h"
+#include "ui/UISettingsLayout.h"
+#include "ui/UIStore.h"
+#include "ui/UIStoreLayout.h"
 #include "ui/UIUpgradePanelLayout.h"
-#include "ui/UIWinFillboxState.h"
 #include "ui/UIWinLayout.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UICanvas.h"
@@ -48,6 +59,11 @@ inline BattleTest::LevelFiles TwoStageLevels() {
     };
     return MakeLevelList({{"levels/plain.json", LevelJson("plain", {stage("0"), stage("1")})}});
 }
+
+// A reward box that never fills, for tests of what happens without it.
+struct NeverFullFillbox : IFillboxState {
+    bool IsFull() const override { return false; }
+};
 
 struct AdEvent {
     std::string name, adType, placement, result;
@@ -99,22 +115,40 @@ public:
         Platform::GameObject& menu = canvasObject.CreateChild("MenuView");
         menuView = &menu.AddComponent<UIView>(UIViewAnimation::Fade, 0.2f);
         panel = UIUpgradePanelLayout::Build(menu, {270, 820});
+        Platform::GameObject& top = menu.CreateChild("MenuTop");
+        top.GetTransform().SetLocalPosition({270, 0, 0});
+        menuBar = UIMenuBarLayout::Build(top);
         win = UIWinLayout::Build(canvasObject, {270, 480});
         lose = UILoseLayout::Build(canvasObject, {270, 480});
+        store = UIStoreLayout::Build(canvasObject, {270, 480});
+        settingsScreen = UISettingsLayout::Build(canvasObject, {270, 480}, container.Resolve<UISettings>());
+        box = UIFillboxLayout::Build(canvasObject, {270, 480}, nullptr);
+        extraction = UIRewardExtractionLayout::Build(canvasObject, {270, 480});
+        box.screen->SetExtraction(extraction.screen);
+        offline = UIOfflineEarningLayout::Build(canvasObject, {270, 480});
 
         flow = &engine.CreateGameObject("ScreenFlow").AddComponent<UIScreenFlow>();
         flow->RegisterView("MenuView", *menuView);
         flow->RegisterView(UIWinLayout::VIEW_NAME, *win.view);
         flow->RegisterView(UILoseLayout::VIEW_NAME, *lose.view);
+        flow->RegisterView(UIStoreLayout::VIEW_NAME, *store.view);
+        flow->RegisterView(UISettingsLayout::VIEW_NAME, *settingsScreen.view);
+        flow->RegisterView(UIFillboxLayout::VIEW_NAME, *box.view);
         flow->AddNode(MENU, {"MenuView"});
         flow->AddNode("Game", {});
         flow->AddNode("Win", {UIWinLayout::VIEW_NAME});
         flow->AddNode("Lose", {UILoseLayout::VIEW_NAME});
-        flow->AddNode("Fillbox", {});
+        flow->AddNode("Fillbox", {UIFillboxLayout::VIEW_NAME});
+        flow->AddNode("Store", {UIStoreLayout::VIEW_NAME});
+        flow->AddNode("Settings", {UISettingsLayout::VIEW_NAME});
         flow->AddTransition(UIScreenFlow::ANY_NODE, "Started", "Game");
         flow->AddTransition(UIScreenFlow::ANY_NODE, "Win", "Win");
         flow->AddTransition(UIScreenFlow::ANY_NODE, "Lose", "Lose");
         flow->AddTransition(UIScreenFlow::ANY_NODE, "OpenFillbox", "Fillbox");
+        flow->AddTransition(MENU, UIMenuBarLayout::OPEN_STORE_EVENT, "Store");
+        flow->AddTransition(MENU, UIMenuBarLayout::OPEN_SETTINGS_EVENT, "Settings");
+        flow->AddTransition("Store", UIStore::CLOSE_EVENT, MENU);
+        flow->AddTransition("Settings", UIStore::CLOSE_EVENT, MENU);
         flow->AddTransition(UIScreenFlow::ANY_NODE, "ToMenu", MENU);
         flow->SetStartNode(MENU);
     }
@@ -179,6 +213,12 @@ public:
     UIUpgradePanelLayout panel;
     UIWinLayout win;
     UILoseLayout lose;
+    UIMenuBarLayout menuBar;
+    UIStoreLayout store;
+    UISettingsLayout settingsScreen;
+    UIFillboxLayout box;
+    UIRewardExtractionLayout extraction;
+    UIOfflineEarningLayout offline;
     UIScreenFlow* flow = nullptr;
 
 private:

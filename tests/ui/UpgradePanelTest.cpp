@@ -40,6 +40,19 @@ TEST(UpgradeNumberFormat, ValuesAndPricesRead) {
     }
 }
 
+TEST(UpgradeNumberFormat, GainsShowTheAuthoredStepNotTheNoiseOfTheSubtraction) {
+    struct Case {
+        float current, next;
+        const char* gain;
+    };
+    // 1.0 + 0.05 a level: the shipped growth curve after one and two purchases.
+    const Case cases[] = {{1.05f, 1.1f, "0.05"},     {1.1f, 1.15f, "0.05"},         {1.475f, 1.5f, "0.025"},
+                          {10.0f, 12.0f, "2"},       {1000.05f, 1000.1f, "0.05"},   {0.0f, 30.0f, "30"},
+                          {0.5f, 0.75f, "0.25"},     {123456.7f, 123456.8f, "0.1"}, {5.0f, 5.0f, "0"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(UIUpgradeNumberFormat::Gain(c.current, c.next), c.gain) << c.current << " to " << c.next;
+}
+
 struct FixedProgress : IPlayerProgress {
     int AbsoluteLevelNum() const override { return 1; }
 };
@@ -70,7 +83,7 @@ MetaConfig PanelConfig() {
 // The cards alone, without a battle controller: prices, levels and purchases.
 class UpgradeCardTest : public ::testing::Test {
 protected:
-    UpgradeCardTest() : store(dir.Path()) {
+    explicit UpgradeCardTest(MetaConfig config = PanelConfig()) : store(dir.Path()) {
         Platform::Container& container = scene.engine.GetContainer();
         container.Bind(store);
         container.Bind<IPlayerProgress>(progress);
@@ -78,7 +91,7 @@ protected:
         list.push_back(std::make_unique<Currency>("Soft", 50.0f));
         auto& currencies = scene.engine.CreateGameObject("Currencies").AddComponent<CurrencyManager>(std::move(list));
         container.Bind(currencies);
-        meta = &scene.engine.CreateGameObject("Meta").AddComponent<MetaController>(PanelConfig());
+        meta = &scene.engine.CreateGameObject("Meta").AddComponent<MetaController>(std::move(config));
         container.Bind(*meta);
         soft = currencies.GetCurrency("Soft");
         panel = UIUpgradePanelLayout::Build(scene.canvasObject, {270, 800});
@@ -109,7 +122,28 @@ TEST_F(UpgradeCardTest, CardsShowLevelValueGainAndPrice) {
     using Texts_ = std::vector<std::string>;
     EXPECT_EQ(Texts(UpgradeType::Start), (Texts_{"LVL 1", "10", "+2", "100"}));
     EXPECT_EQ(Texts(UpgradeType::Spawn), (Texts_{"LVL 1", ".5", "+0.25", "100"}));
-    EXPECT_EQ(Texts(UpgradeType::Offline), (Texts_{"LVL 1", "", "+30", "100"}));
+    // The offline card gives a rate: soft currency per hour away.
+    EXPECT_EQ(Texts(UpgradeType::Offline), (Texts_{"LVL 1", "", "+30/h", "100"}));
+    meta->IncreaseOfflineFree();
+    Card(UpgradeType::Offline).UpdateVisual();
+    EXPECT_EQ(Texts(UpgradeType::Offline), (Texts_{"LVL 2", "30/h", "+30/h", "150"}));
+}
+
+// The shipped growth curve: 1 unit a second and 0.05 more a level.
+class ShippedGrowthCardTest : public UpgradeCardTest {
+protected:
+    static MetaConfig Config() {
+        MetaConfig config = PanelConfig();
+        config._generationSpeed = Curve(1.0f, {{1, 0.05f}});
+        return config;
+    }
+    ShippedGrowthCardTest() : UpgradeCardTest(Config()) {}
+};
+
+TEST_F(ShippedGrowthCardTest, SpeedCardShowsTheStepAfterAPurchase) {
+    soft->Earn(100);
+    ASSERT_TRUE(Card(UpgradeType::Spawn).GetParts().upgradeButton->Click());
+    EXPECT_EQ(Texts(UpgradeType::Spawn), (std::vector<std::string>{"LVL 2", "1.05", "+0.05", "150"}));
 }
 
 TEST_F(UpgradeCardTest, PurchaseIsRefusedWithoutEnoughCurrency) {
@@ -203,7 +237,9 @@ TEST_P(UpgradeOfferAdvert, GrantsTheFreeLevelOnlyForAWatchedAdvert) {
     UIUpgradeElement& offer = *Offers(h).front();
     const int before = offer.GetLevel();
     const float money = h.Soft().Amount();
-    ASSERT_TRUE(offer.GetParts().upgradeButton->Click());
+    // With no advert ready the offer waits, locked, for one to load.
+    EXPECT_EQ(offer.GetParts().upgradeButton->Click(), !c.adapter.isNotWorking);
+    EXPECT_EQ(offer.GetParts().upgradeButton->IsWaiting(), c.adapter.isNotWorking);
     h.battle.Run(0.5f);
     EXPECT_EQ(offer.GetLevel(), before + (c.granted ? 1 : 0));
     EXPECT_FLOAT_EQ(h.Soft().Amount(), money) << "a free offer never charges";

@@ -6,12 +6,14 @@
 
 #include "platform/Container.h"
 #include "platform/Preferences.h"
+#include "progression/IFillboxState.h"
 #include "ui/DigitUIElementAnimation.h"
 #include "ui/ScreensHarness.h"
 #include "ui/UILose.h"
+#include "ui/UIStarsAnimation.h"
 #include "ui/UIWin.h"
-#include "ui/UIWinFillboxState.h"
 #include "ui/toolkit/UIButton.h"
+#include "ui/toolkit/UIImage.h"
 #include "ui/toolkit/UIText.h"
 
 using namespace ScreensTest;
@@ -79,7 +81,8 @@ class WinRewardedTest : public WinScreenTest, public ::testing::WithParamInterfa
 TEST_P(WinRewardedTest, TriplesOnlyAfterAWatchedAdvertAndPaysOnce) {
     const RewardedCase& c = GetParam();
     Boot(c.adapter);
-    ASSERT_TRUE(h->win.increaseButton->Click());
+    // With no advert ready the triple button waits, locked, for one to load.
+    EXPECT_EQ(h->win.increaseButton->Click(), !c.adapter.isNotWorking);
     h->battle.Run(0.2f);
     EXPECT_EQ(h->win.screen->IsIncreased(), c.watched);
     EXPECT_FLOAT_EQ(h->Soft().Amount(), 0.0f) << "nothing is paid before the claim";
@@ -212,11 +215,12 @@ void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 class LoseSaveTest : public LoseScreenTest, public ::testing::WithParamInterface<SaveCase> {};
 
 TEST_P(LoseSaveTest, TheRatingAdvertPaysNothingWhateverItsOutcome) {
+    const bool ready = !GetParam().adapter.isNotWorking;
     Boot(GetParam().adapter);
-    ASSERT_TRUE(h->lose.saveButton->Click());
+    EXPECT_EQ(h->lose.saveButton->Click(), ready) << "without an advert ready the button waits for one";
     h->battle.Run(0.2f);
     EXPECT_FLOAT_EQ(h->Soft().Amount(), 4.0f);
-    EXPECT_TRUE(h->lose.saveButton->IsClickable()) << "the button waits only while the advert runs";
+    EXPECT_EQ(h->lose.saveButton->IsClickable(), ready) << "the button waits only while the advert runs";
     ASSERT_TRUE(h->Leave(*h->lose.continueButton));
     EXPECT_FLOAT_EQ(h->Soft().Amount(), 4.0f);
     EXPECT_EQ(Rewards(h->battle).size(), 1u);
@@ -226,6 +230,32 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, LoseSaveTest,
                          ::testing::Values(SaveCase{"Watched", {}}, SaveCase{"ClosedWithoutReward", {false, true, 0}},
                                            SaveCase{"NotAvailable", {true, false, 0}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WinLoseDecorations, StarsTwinkleOnTheWinScreenAndTheLoseScreenNamesTheRatingAtStake) {
+    ScreensHarness h;
+    h.Boot();
+    ASSERT_TRUE(h.FinishBattle("Win"));
+    std::vector<UIStarsAnimation*> stars = h.win.view->GetComponentsInChildren<UIStarsAnimation>();
+    ASSERT_FALSE(stars.empty());
+    UIStarsAnimation& first = *stars.front();  // the one without a start delay
+    const auto scale = [&] { return first.GetTransform().LocalScale().x; };
+    const auto alpha = [&] { return first.GetComponent<UIImage>()->Color().a; };
+    // Over two cycles of 1.5 s: it grows from nothing while opaque, fades, and starts over.
+    bool grown = false, faded = false, restarted = false;
+    for (int frame = 0; frame < 200; ++frame) {
+        h.battle.Run(BattleTest::FRAME);
+        grown = grown || (scale() > 0.95f && alpha() > 0.95f);
+        faded = faded || (grown && alpha() < 0.2f);
+        restarted = restarted || (faded && scale() < 0.2f && alpha() > 0.95f);
+    }
+    EXPECT_TRUE(grown);
+    EXPECT_TRUE(faded);
+    EXPECT_TRUE(restarted);
+    ASSERT_TRUE(h.Leave(*h.win.noThanksButton));
+
+    ASSERT_TRUE(h.FinishBattle("Lose"));
+    EXPECT_EQ(h.Text("LoseSavePenalty"), "-5<sprite=0>");
+}
 
 TEST(WinLoseCurrency, PayoutsSurviveARestart) {
     ScreensHarness h;

@@ -1,8 +1,9 @@
 #include "progression/currency/Currency.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
+
+#include <cmath>
+#include <limits>
 
 #include "platform/Log.h"
 #include "platform/Preferences.h"
@@ -73,7 +74,24 @@ void Currency::Load(Platform::Preferences* store) {
 
 float Currency::LoadAmount() const {
     if (!_isEnablePrefsStore || !_store) return _defaultAmount;
-    return _store->GetFloat(PrefsKey(), _defaultAmount);
+    const std::string key = PrefsKey();
+    if (!_store->HasKey(key)) return _defaultAmount;
+    // The store never holds a non-finite float, so NaN says "not a float".
+    const float stored = _store->GetFloat(key, std::numeric_limits<float>::quiet_NaN());
+    if (!std::isnan(stored)) return stored;
+    // A whole number (a hand-edited save) is still the player's amount.
+    constexpr int NO_INT = std::numeric_limits<int>::min();
+    if (const int whole = _store->GetInt(key, NO_INT); whole != NO_INT) return static_cast<float>(whole);
+    const std::string text = _store->GetString(key, "");
+    if (!text.empty()) {
+        // Kept beside, so the amount can still be recovered by hand.
+        _store->SetString(key + CORRUPT_SUFFIX, text.substr(0, MAX_KEPT_TEXT));
+        Warn(fmt::format("Stored {} is not a number; starting from {} (the text is kept as {})", key,
+                         _defaultAmount, key + CORRUPT_SUFFIX));
+    } else {
+        Warn(fmt::format("Stored {} is not a number; starting from {}", key, _defaultAmount));
+    }
+    return _defaultAmount;
 }
 
 void Currency::SaveAmount(float amount) {

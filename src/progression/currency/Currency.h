@@ -18,6 +18,9 @@ namespace Tessel::Currency {
 class Currency {
 public:
     static constexpr const char* PREFIX = "Currency_";
+    // Where a stored amount that is not a number is kept when the default replaces it.
+    static constexpr const char* CORRUPT_SUFFIX = ".corrupt";
+    static constexpr std::size_t MAX_KEPT_TEXT = 256;
 
     Currency() = default;
     Currency(std::string type, float defaultAmount, std::vector<std::unique_ptr<CurrencyDecorator>> decorators = {},
@@ -44,7 +47,9 @@ public:
     void Change(float amount) { Set(_currentAmount + amount); }
 
     // Initialises the decorators and takes the stored amount (or the default)
-    // through Set. `store` may be null: nothing is then read or written.
+    // through Set. `store` may be null: nothing is then read or written. A stored
+    // whole number is taken as the amount; anything else that is not a number is
+    // reported, kept as text under the key + CORRUPT_SUFFIX, and the default is used.
     void Load(Platform::Preferences* store);
     float LoadAmount() const;
     void SaveAmount(float amount);

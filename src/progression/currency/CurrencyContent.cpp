@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/ContentReader.h"
+#include "platform/JsonText.h"
 #include "progression/currency/ClampCurrencyDecorator.h"
 #include "progression/currency/IntegerCurrencyDecorator.h"
 
@@ -11,19 +12,25 @@ namespace Tessel::Currency {
 namespace {
 
 constexpr Platform::ContentReader::Bounds<int> AMOUNT{0, 1'000'000'000};
+// Limits of a clamp may be the ends of the float range ("no limit"); a starting amount may not.
+constexpr Platform::ContentReader::Bounds<float> DEFAULT_AMOUNT{-1'000'000'000.0f, 1'000'000'000.0f};
 
 // The members of one record share the record's path in their messages.
 struct Reader : Platform::ContentReader {
     using ContentReader::ContentReader;
 
-    float Float(const nlohmann::json& object, const char* key, const std::string& path, float fallback) {
-        return ContentReader::Float(object, key, path + "." + key, "expected a finite number")
+    float Float(const nlohmann::json& object, const char* key, const std::string& path, float fallback,
+                Bounds<float> bounds = ANY_FLOAT) {
+        const std::string wrong = bounds.minimum == ANY_FLOAT.minimum && bounds.maximum == ANY_FLOAT.maximum
+                                      ? "expected a finite number"
+                                      : fmt::format("expected a number from {}", bounds.Text());
+        return ContentReader::Float(object, key, path + "." + key, wrong, bounds)
             .value_or(fallback);
     }
 
     int Int(const nlohmann::json& object, const char* key, const std::string& path, int fallback) {
         const auto outOfRange = [fallback](const nlohmann::json& value) {
-            return fmt::format("{} is out of range; using {}", value.dump(), fallback);
+            return fmt::format("{} is out of range; using {}", Platform::QuoteJson(value), fallback);
         };
         return ContentReader::Int(object, key, path + "." + key, "expected a whole number", AMOUNT,
                                   outOfRange)
@@ -63,7 +70,8 @@ std::unique_ptr<CurrencyDecorator> ParseDecorator(Reader& reader, const nlohmann
                               .value_or(Mode::Round);
         return std::make_unique<IntegerCurrencyDecorator>(mode);
     }
-    reader.Problem(path + ".kind", fmt::format("unknown decorator kind \"{}\"; decorator skipped", kind));
+    reader.Problem(path + ".kind",
+                   fmt::format("unknown decorator kind {}; decorator skipped", Platform::QuoteText(kind)));
     return nullptr;
 }
 
@@ -90,7 +98,7 @@ std::vector<std::unique_ptr<Currency>> ParseCurrencies(const nlohmann::json& roo
             type = value->get<std::string>();
         else
             reader.Problem(path + ".type", "expected the currency id as text");
-        const float defaultAmount = reader.Float(entry, "defaultAmount", path, 0.0f);
+        const float defaultAmount = reader.Float(entry, "defaultAmount", path, 0.0f, DEFAULT_AMOUNT);
         const bool store = reader.Bool(entry, "isEnablePrefsStore", path, true);
         std::vector<std::unique_ptr<CurrencyDecorator>> decorators;
         if (entry.contains("decorators")) {

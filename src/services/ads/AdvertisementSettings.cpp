@@ -24,9 +24,11 @@ void ReadMediation(ServiceSettingsReader& reader, MediationSettings& m) {
     reader.Bool("is_debug_enabled", m.isDebugEnabled);
 }
 
+// An hour bounds every wait, so a slip of the pen cannot stall the adverts for good;
+// a day the cooldown between adverts.
+constexpr float HOUR = 3600.0f;
+
 void ReadSimulatedNetwork(ServiceSettingsReader& reader, SimulatedNetworkSettings& s) {
-    // An hour bounds every wait, so a slip of the pen cannot stall the adverts for good.
-    constexpr float HOUR = 3600.0f;
     reader.Float("fill_rate", s.fillRate, 0.0f, 1.0f);
     reader.Float("load_latency", s.loadLatency, 0.0f, HOUR);
     reader.Float("init_latency", s.initLatency, 0.0f, HOUR);
@@ -49,7 +51,7 @@ AdvertisementSettings AdvertisementSettings::FromJson(const nlohmann::json& json
     ServiceSettingsReader root(json, content);
     root.Int("start_showing_after_level", settings.startShowingAfterLevel, 0);
     root.Int("show_after_clicks", settings.showAfterClicks, 0);
-    root.Float("cooldown_after_showing_any_ad", settings.cooldownAfterShowingAnyAd);
+    root.Float("cooldown_after_showing_any_ad", settings.cooldownAfterShowingAnyAd, 0.0f, 24 * HOUR);
     root.Bool("enable_empty_adapter", settings.enableEmptyAdapter);
     root.Bool("is_force_setup_adapter", settings.isForceSetupAdapter);
     root.Named("force_setup_adapter", settings.forceSetupAdapter, &ParseAdvType,
@@ -58,7 +60,7 @@ AdvertisementSettings AdvertisementSettings::FromJson(const nlohmann::json& json
         ServiceSettingsReader reader(*empty, content, "empty_adapter.");
         reader.Bool("is_not_working", settings.emptyAdapter.isNotWorking);
         reader.Bool("closes_without_reward", settings.emptyAdapter.closesWithoutReward);
-        reader.Float("answer_delay", settings.emptyAdapter.answerDelay);
+        reader.Float("answer_delay", settings.emptyAdapter.answerDelay, 0.0f, HOUR);
     }
     if (const nlohmann::json* mediation = root.Object("mediation")) {
         ServiceSettingsReader reader(*mediation, content, "mediation.");

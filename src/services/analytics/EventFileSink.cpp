@@ -3,8 +3,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -39,6 +42,40 @@ void EventFileSink::Append(const std::string& event, nlohmann::json parameters) 
     if (_buffer.size() >= FLUSH_AT && !_failing) Flush();
 }
 
+// Appends `text` (whole lines) or nothing: a write cut short (a full disk) is
+// undone, so the file always ends with a whole line and the next flush starts a
+// fresh one. A file left without its last newline by a crash gets one first.
+std::string EventFileSink::AppendWholeLines(std::string text) const {
+    const int handle = ::open(_file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);  // read: the last byte
+    if (handle < 0) return std::strerror(errno);
+    struct stat info {};
+    if (::fstat(handle, &info) != 0) {
+        const std::string problem = std::strerror(errno);
+        ::close(handle);
+        return problem;
+    }
+    const off_t before = info.st_size;
+    if (before > 0) {
+        char last = '\n';
+        if (::pread(handle, &last, 1, before - 1) == 1 && last != '\n') text.insert(text.begin(), '\n');
+    }
+    std::size_t written = 0;
+    std::string problem;
+    while (written < text.size()) {
+        const ssize_t count = ::write(handle, text.data() + written, text.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) {
+            problem = count < 0 ? std::strerror(errno) : "nothing written";
+            break;
+        }
+        written += static_cast<std::size_t>(count);
+    }
+    if (!problem.empty() && written > 0 && ::ftruncate(handle, before) != 0)
+        problem += fmt::format("; the partial write could not be undone ({})", std::strerror(errno));
+    if (::close(handle) != 0 && problem.empty()) problem = std::strerror(errno);
+    return problem;
+}
+
 bool EventFileSink::Flush() {
     if (_buffer.empty()) return true;
     std::string text;
@@ -46,17 +83,9 @@ bool EventFileSink::Flush() {
         text += line;
         text += '\n';
     }
-    std::string problem;
     std::error_code error;
     if (_file.has_parent_path()) std::filesystem::create_directories(_file.parent_path(), error);
-    std::ofstream output(_file, std::ios::binary | std::ios::app);
-    if (!output) {
-        problem = std::strerror(errno);
-    } else {
-        output.write(text.data(), static_cast<std::streamsize>(text.size()));
-        output.flush();
-        if (!output) problem = "write failed";
-    }
+    const std::string problem = AppendWholeLines(text);
     if (!problem.empty()) {
         if (!_failing)
             Platform::Log::Error(_name, fmt::format("Cannot write {} events to {}: {}; they are kept for the next try",

@@ -3,6 +3,7 @@
 // to a file as JSON lines, one object per event: {"name", "parameters", "time"}.
 // A write that fails is logged once and retried at the next flush; the events
 // stay buffered (up to MAX_BUFFERED, oldest dropped first), and the game goes on.
+// A failed write leaves the file as it was, ending in a whole line.
 #include <cstddef>
 #include <deque>
 #include <filesystem>
@@ -39,6 +40,8 @@ public:
     static double UnixSeconds();
 
 private:
+    std::string AppendWholeLines(std::string text) const;
+
     std::string _name;
     std::filesystem::path _file;
     Clock _clock;

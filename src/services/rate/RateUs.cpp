@@ -71,7 +71,7 @@ void RateUs::Awake() {
     if (!_now) _now = [] { return DateTime::Now(); };
     for (const Constraint& constraint : _constraints) {
         const int amount =
-            constraint.EnablePrefs ? Prefs().GetInt(CONSTRAINT_KEY_PREFIX + constraint.Id, 0) : 0;
+            constraint.EnablePrefs ? Prefs().GetInt(CONSTRAINT_KEY_PREFIX + constraint.Id, 0, {0, 10'000'000}) : 0;
         Info(fmt::format("Loaded constraint: {0}. Amount {1}", constraint.Id, amount));
         _constraintsLib[constraint.Id] = {amount, constraint};
     }

@@ -3,7 +3,9 @@
 #include "platform/GameObject.h"
 #include "services/settings/UISettings.h"
 
-void UISettingToggle::Awake() { _settings = GetComponentInParent<UISettings>(); }
+void UISettingToggle::Awake() {
+    if (!_settings) _settings = GetComponentInParent<UISettings>();
+}
 
 void UISettingToggle::OnEnable() {
     if (_settings) _settings->RequestUpdate();

@@ -15,6 +15,8 @@ public:
         _onToggle = onToggle;
         _offToggle = offToggle;
     }
+    // The screen to refresh when it is not among the toggle's parents.
+    void SetSettings(UISettings* settings) { _settings = settings; }
     void SetToggle(bool toggle);
     bool IsShownOn() const { return _shownOn; }
 

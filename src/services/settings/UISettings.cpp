@@ -1,6 +1,7 @@
 #include "services/settings/UISettings.h"
 
 #include "extensions/PrefsExtensions.h"
+#include "platform/AppInfo.h"
 #include "platform/Audio.h"
 #include "platform/Container.h"
 #include "platform/Engine.h"
@@ -37,11 +38,28 @@ void UISettings::SetToggles(UISettingToggle* sound, UISettingToggle* music, UISe
     _vibroSettings = vibro;
 }
 
+void UISettings::SetVersionText(UIText* text) {
+    _versionText = text;
+    if (_versionText && !_versionLabel.empty()) _versionText->SetText(_versionLabel);
+}
+
+void UISettings::SetAppVersion(std::string version) {
+    _appVersion = std::move(version);
+    if (IsAwake()) WriteVersion();
+}
+
+void UISettings::WriteVersion() {
+    // The one version of the program, as the loading screen and the rate prompt read it.
+    const std::string& version =
+        _appVersion.empty() ? GetEngine().Service<Platform::AppInfo>().Version() : _appVersion;
+    _versionLabel = _versionPrefix + version;
+    if (_versionText) _versionText->SetText(_versionLabel);
+}
+
 void UISettings::Awake() {
     Singleton::Awake();
     if (IsDestroying()) return;
-    _versionLabel = _versionPrefix + _appVersion;
-    if (_versionText) _versionText->SetText(_versionLabel);
+    WriteVersion();
 }
 
 void UISettings::OnEnable() {
@@ -104,6 +122,7 @@ void UISettings::OnPrivacyClicked() {
 }
 
 void UISettings::RequestUpdate() {
+    if (_rateUsButton) _rateUsButton->SetActive(_rateUs && _rateUs->CanShow());
     SetSound(IsSoundEnabled());
     SetMusic(IsMusicEnabled());
     SetVibroToggle();

@@ -26,8 +26,6 @@ public:
     static constexpr const char* GAMEPLAY_SOUNDS_BUS = "GameplaySounds";
     static constexpr const char* UI_SOUNDS_BUS = "UiSounds";
     static constexpr const char* RATE_PLACEMENT = "settings_not_rated";
-    // Shown when the scene sets no version of its own.
-    static constexpr const char* DEFAULT_APP_VERSION = "1.0.0";
 
     UISettings() { SetTicks(false, false); }
 
@@ -46,12 +44,15 @@ public:
     // Re-applies all three settings to the audio and the switches.
     void RequestUpdate();
 
-    // Scene set-up, before the component wakes; any part may be missing.
+    // Scene set-up; any part may be missing.
     void SetToggles(UISettingToggle* sound, UISettingToggle* music, UISettingToggle* vibro);
     void SetRateUsButton(Platform::GameObject* button) { _rateUsButton = button; }
-    void SetVersionText(UIText* text) { _versionText = text; }
+    // Either may come after the component woke (the screen is laid out later than
+    // the service): the label is then written at once.
+    void SetVersionText(UIText* text);
     void SetVersionPrefix(std::string prefix) { _versionPrefix = std::move(prefix); }
-    void SetAppVersion(std::string version) { _appVersion = std::move(version); }
+    // Replaces the app's own version (tests).
+    void SetAppVersion(std::string version);
 
     const std::string& VersionLabel() const { return _versionLabel; }
 
@@ -67,6 +68,7 @@ private:
     void SetSound(bool toggle);
     void SetMusic(bool toggle);
     void SetVibroToggle();
+    void WriteVersion();
 
     UISettingToggle* _soundSetting = nullptr;
     UISettingToggle* _musicSetting = nullptr;
@@ -74,7 +76,7 @@ private:
     Platform::GameObject* _rateUsButton = nullptr;
     UIText* _versionText = nullptr;
     std::string _versionPrefix = "v";
-    std::string _appVersion = DEFAULT_APP_VERSION;
+    std::string _appVersion;  // empty: the app's own version (Platform::AppInfo)
     std::string _versionLabel;
     VibrationManager* _vibrationManager = nullptr;
     IRatePrompt* _rateUs = nullptr;

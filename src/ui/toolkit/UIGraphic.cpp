@@ -2,8 +2,16 @@
 
 #include <cmath>
 
+#include "platform/Engine.h"
 #include "platform/Transform.h"
 #include "ui/toolkit/UIView.h"
+
+Platform::TweenHandle UIGraphic::Fade(float alpha, float duration) {
+    return GetEngine()
+        .Service<Platform::TweenManager>()
+        .Fade([this] { return Color(); }, [this](glm::vec4 color) { SetColor(color); }, alpha, duration)
+        .SetLink(*this);
+}
 
 glm::vec2 UIGraphic::ScreenCenter() const {
     const glm::vec3 position = GetTransform().Position();

@@ -7,6 +7,7 @@
 
 #include "platform/Component.h"
 #include "platform/Renderer.h"
+#include "platform/Tween.h"
 
 class UIGraphic : public Platform::Component {
 public:
@@ -26,6 +27,10 @@ public:
 
     bool RaycastTarget() const { return _raycastTarget; }
     void SetRaycastTarget(bool catches) { _raycastTarget = catches; }
+
+    // A tween of its alpha to `alpha` over `duration` seconds (not started on a sequence's
+    // behalf until the sequence plays it); linked to the graphic.
+    Platform::TweenHandle Fade(float alpha, float duration);
 
     // Where it lands on the screen this frame.
     glm::vec2 ScreenCenter() const;

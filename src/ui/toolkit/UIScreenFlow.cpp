@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Container.h"
+#include "platform/JsonText.h"
 #include "platform/Log.h"
 #include "ui/toolkit/UIView.h"
 
@@ -34,15 +35,14 @@ void UIScreenFlow::AddTransition(const std::string& from, const std::string& eve
     _transitions.push_back({from.empty() ? ANY_NODE : from, eventString, to});
 }
 
-bool UIScreenFlow::LoadGraph(const nlohmann::json& graph, const std::string& source, std::string& error) {
-    auto fail = [&](const std::string& problem) {
-        error = fmt::format("{}: {}", source, problem);
-        Platform::Log::Error(COMPONENT, error);
+bool UIScreenFlow::ParseGraph(const nlohmann::json& graph, Nodes& nodes, std::vector<Transition>& transitions,
+                              std::string& start, std::string& problem) {
+    using Platform::QuoteText;
+    auto fail = [&](std::string why) {
+        problem = std::move(why);
         return false;
     };
     if (!graph.is_object()) return fail("the screen flow must be an object");
-    decltype(_nodes) nodes;
-    decltype(_transitions) transitions;
     const auto nodeList = graph.find("nodes");
     if (nodeList == graph.end() || !nodeList->is_array() || nodeList->empty())
         return fail("\"nodes\" must be a non-empty array");
@@ -59,7 +59,7 @@ bool UIScreenFlow::LoadGraph(const nlohmann::json& graph, const std::string& sou
             }
         }
         const std::string name = node["name"].get<std::string>();
-        if (nodes.count(name)) return fail(fmt::format("node \"{}\" is defined twice", name));
+        if (nodes.count(name)) return fail(fmt::format("node {} is defined twice", QuoteText(name)));
         nodes[name] = std::move(views);
     }
     if (graph.contains("transitions")) {
@@ -76,17 +76,36 @@ bool UIScreenFlow::LoadGraph(const nlohmann::json& graph, const std::string& sou
                 from = t["from"].get<std::string>();
             }
             const std::string to = t["to"].get<std::string>();
-            if (!nodes.count(to)) return fail(fmt::format("transitions[{}] leads to unknown node \"{}\"", i, to));
+            if (!nodes.count(to)) return fail(fmt::format("transitions[{}] leads to unknown node {}", i, QuoteText(to)));
             if (from != ANY_NODE && !nodes.count(from))
-                return fail(fmt::format("transitions[{}] starts at unknown node \"{}\"", i, from));
+                return fail(fmt::format("transitions[{}] starts at unknown node {}", i, QuoteText(from)));
             transitions.push_back({from, t["event"].get<std::string>(), to});
         }
     }
-    std::string start = nodeList->front()["name"].get<std::string>();
+    start = nodeList->front()["name"].get<std::string>();
     if (graph.contains("start")) {
         if (!graph["start"].is_string() || !nodes.count(graph["start"].get<std::string>()))
             return fail("\"start\" must name one of the nodes");
         start = graph["start"].get<std::string>();
+    }
+    return true;
+}
+
+bool UIScreenFlow::CheckGraph(const nlohmann::json& graph, std::string& problem) {
+    Nodes nodes;
+    std::vector<Transition> transitions;
+    std::string start;
+    return ParseGraph(graph, nodes, transitions, start, problem);
+}
+
+bool UIScreenFlow::LoadGraph(const nlohmann::json& graph, const std::string& source, std::string& error) {
+    Nodes nodes;
+    std::vector<Transition> transitions;
+    std::string start, problem;
+    if (!ParseGraph(graph, nodes, transitions, start, problem)) {
+        error = fmt::format("{}: {}", source, problem);
+        Platform::Log::Error(COMPONENT, error);
+        return false;
     }
     _nodes = std::move(nodes);
     _transitions = std::move(transitions);

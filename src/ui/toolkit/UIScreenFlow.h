@@ -41,6 +41,8 @@ public:
     // Replaces the graph; false with `error` naming `source` and the problem
     // (the old graph is kept then).
     bool LoadGraph(const nlohmann::json& graph, const std::string& source, std::string& error);
+    // The same checks as LoadGraph without a flow (for the content validator): false with `problem`.
+    static bool CheckGraph(const nlohmann::json& graph, std::string& problem);
     // Views are found by name: registered ones first, else a view on a child object of that name.
     void RegisterView(const std::string& name, UIView& view);
 
@@ -64,13 +66,17 @@ private:
         std::string to;
     };
 
+    using Nodes = std::unordered_map<std::string, std::vector<std::string>>;
+    static bool ParseGraph(const nlohmann::json& graph, Nodes& nodes, std::vector<Transition>& transitions,
+                           std::string& start, std::string& problem);
+
     const Transition* FindTransition(const std::string& eventString) const;
     UIView* FindView(const std::string& name) const;
     bool NodeShows(const std::string& node, const std::string& view) const;
     void Enter(const std::string& nodeName, bool animated);
 
     Platform::Ref<EventUIDispatcher> _dispatcher;
-    std::unordered_map<std::string, std::vector<std::string>> _nodes;
+    Nodes _nodes;
     std::vector<Transition> _transitions;
     std::unordered_map<std::string, Platform::Ref<UIView>> _views;
     std::string _startNode;

@@ -8,6 +8,9 @@
 
 class UIText : public UIGraphic {
 public:
+    // Captions smaller than this many pixels are skipped.
+    static constexpr float MIN_DRAWN_HEIGHT = 1.0f;
+
     explicit UIText(std::string text = {}, float fontSize = 32.0f);
 
     const std::string& Text() const { return _text; }

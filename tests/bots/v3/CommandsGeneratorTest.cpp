@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "bots/v3/BotPresetV3.h"
@@ -37,7 +38,7 @@ std::vector<std::string> Describe(const std::vector<Command>& commands) {
         }
         std::string text = std::to_string(command.Subject.Id) + "<-";
         for (std::size_t i = 0; i < command.Objects.size(); ++i)
-            text += (i ? "," : "") + std::to_string(command.Objects[i].Id);
+            text += fmt::format("{}{}", i ? "," : "", command.Objects[i].Id);
         out.push_back(text);
     }
     return out;

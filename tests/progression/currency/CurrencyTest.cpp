@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -181,6 +182,37 @@ TEST(Currency, AmountPersistsAcrossRestartAndDefaultIsWrittenOnFirstLaunch) {
     EXPECT_FLOAT_EQ(soft.Amount(), 25);
 }
 
+// A save edited by hand or damaged: a whole number is still the amount; anything
+// else is reported by key, kept beside the amount, and the default is used.
+TEST(Currency, StoredAmountOfTheWrongKindIsReadOrKeptAside) {
+    const struct {
+        const char* stored;
+        float amount;
+        const char* keptAside;  // nullptr: nothing kept
+        bool warned;
+    } cases[] = {
+        {"123.5", 123.5f, nullptr, false}, {"500", 500.0f, nullptr, false},
+        {"\"12,5\"", 40.0f, "12,5", true}, {"true", 40.0f, nullptr, true},
+        {"[1, 2]", 40.0f, nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TempPrefsDir dir;
+        std::ofstream(dir.Path() / "prefs.json") << "{\"Currency_Soft\": " << c.stored << "}";
+        Platform::LogCapture log;
+        Platform::Preferences store(dir.Path());
+        Currency soft("Soft", 40);
+        soft.Load(&store);
+        EXPECT_FLOAT_EQ(soft.Amount(), c.amount);
+        EXPECT_EQ(log.Contains(Platform::LogLevel::Warning, "Stored Currency_Soft is not a number"),
+                  c.warned);
+        if (c.keptAside)
+            EXPECT_EQ(store.GetString("Currency_Soft.corrupt", ""), c.keptAside);
+        else
+            EXPECT_FALSE(store.HasKey("Currency_Soft.corrupt"));
+    }
+}
+
 TEST(Currency, StoreDisabledNeverWrites) {
     TempPrefsDir dir;
     Platform::Preferences store(dir.Path());
@@ -279,7 +311,7 @@ TEST(CurrencyContent, MalformedFileNamesFileAndFieldAndKeepsGoodEntries) {
     EXPECT_EQ(currencies[0]->Decorators().size(), 1u);  // the unknown kind is dropped
     EXPECT_FLOAT_EQ(currencies[1]->DefaultAmount(), 3);
     const std::vector<std::string> expected = {
-        "economy/currencies.json: currencies[0].defaultAmount: expected a finite number",
+        "economy/currencies.json: currencies[0].defaultAmount: expected a number from -1000000000 to 1000000000",
         "economy/currencies.json: currencies[0].decorators[0].kind: unknown decorator kind \"Sparkle\"; decorator skipped",
         "economy/currencies.json: currencies[0].decorators[1].roundMode: expected Round, Cut, ToLower or ToUpper; using Round",
         "economy/currencies.json: currencies[1]: expected an object; currency skipped",

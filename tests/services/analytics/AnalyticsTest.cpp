@@ -2,7 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <csignal>
 #include <set>
+
+#include <sys/resource.h>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -13,6 +16,7 @@
 #include "services/analytics/AppAnalytics.h"
 #include "services/analytics/AppsflyerInitialization.h"
 #include "services/analytics/AttributionSdk.h"
+#include "services/analytics/EventFileSink.h"
 #include "services/analytics/FacebookInitialize.h"
 #include "services/analytics/SocialSdk.h"
 
@@ -184,6 +188,49 @@ TEST_F(AnalyticsTest, ABrokenFileIsLoggedOnceTheGameGoesOnAndNothingIsLost) {
     const std::vector<json> records = ReadJsonLines(File());
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1]["parameters"]["rate_result"], 3);
+}
+
+// A disk that fills up in the middle of a write; a file size limit stands in for it.
+TEST(EventFileSinkTest, AWriteCutShortLeavesTheFileEndingInAWholeLine) {
+    TempPrefsDir dir;
+    const std::filesystem::path file = dir.Path() / "events.jsonl";
+    EventFileSink sink("Test", file, [] { return FIXED_TIME; });
+    sink.Append("first", {{"n", 1}});
+    ASSERT_TRUE(sink.Flush());
+    const auto whole = std::filesystem::file_size(file);
+
+    rlimit normal{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &normal), 0);
+    rlimit nearlyFull = normal;
+    nearlyFull.rlim_cur = whole + 40;  // room for part of one more line
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &nearlyFull), 0);
+    for (int i = 0; i < 3; ++i) sink.Append("later", {{"text", std::string(30, 'x')}, {"i", i}});
+    const bool written = sink.Flush();
+    ::setrlimit(RLIMIT_FSIZE, &normal);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(std::filesystem::file_size(file), whole) << "the cut write is undone";
+    EXPECT_EQ(sink.BufferedCount(), 3u);
+    ASSERT_TRUE(sink.Flush()) << "room again";
+    const std::vector<json> records = ReadJsonLines(file);
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[3]["parameters"]["i"], 2);
+}
+
+// A crash once left the file without its last newline: the next line starts on its own.
+TEST(EventFileSinkTest, AppendingAfterAnUnfinishedLineStartsANewOne) {
+    TempPrefsDir dir;
+    const std::filesystem::path file = dir.Path() / "events.jsonl";
+    std::ofstream(file) << R"({"name":"old","parameters":{},"time":1})";
+    {
+        EventFileSink sink("Test", file, [] { return FIXED_TIME; });
+        sink.Append("new", {});
+    }
+    const std::vector<json> records = ReadJsonLines(file);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1]["name"], "new");
 }
 
 class AttributionTest : public ::testing::Test {
