@@ -97,6 +97,17 @@ public:
     }
     std::uint32_t CellOf(std::uint32_t slot) const { return _places[slot].cell; }
     std::size_t OccupiedCells() const { return _occupied; }
+    // Calls visit(cell index) for each of the occupied cells next to cell `cell`.
+    template <class Visit>
+    void ForEachNeighbour(std::uint32_t cell, Visit&& visit) const {
+        for (const std::uint32_t next : _cells[cell].neighbours)
+            if (next != NO_CELL) visit(next);
+    }
+    // Whether ForEachCellNear around `center` with `reach`, or any smaller reach,
+    // reads no cell beyond the neighbours of the centre's own.
+    bool NearCellsSuffice(glm::vec2 center, float reach) const {
+        return 2.0f * (reach + Pad(center, reach)) < _cellSize;
+    }
 
 private:
     static constexpr std::uint32_t NO_CELL = UINT32_MAX;
@@ -187,7 +198,7 @@ template <class Visit>
 void FighterGrid::ForEachCellNear(std::uint32_t cell, glm::vec2 center, float reach, Visit&& visit) const {
     const Cell& own = _cells[cell];
     const float padded = reach + Pad(center, reach);
-    if (!(2.0f * padded < _cellSize)) {
+    if (!NearCellsSuffice(center, reach)) {
         ForEachCell(center, reach, visit);
         return;
     }

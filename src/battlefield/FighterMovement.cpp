@@ -33,6 +33,8 @@ constexpr float SMALLEST_CELL = 1e-3f;
 constexpr std::size_t HOLE_SHARE_DIVISOR = 8;
 constexpr std::size_t MIN_HOLES_TO_COMPACT = 256;
 
+std::uint32_t SideBit(PlayerType side) { return 1u << static_cast<unsigned>(side); }
+
 bool ValidQuery(glm::vec2 center, float radius) {
     return std::isfinite(center.x) && std::isfinite(center.y) && radius >= 0.0f && std::isfinite(radius);
 }
@@ -319,14 +321,20 @@ void FighterMovementSystem::ContactPass() {
     const std::size_t chunks = SlotChunks() <= 1 ? 1 : std::min(cells, SlotChunks());
     if (_chunkEnemies.size() < chunks) _chunkEnemies.resize(chunks);
     _chunkCrowding.assign(chunks, 0.0);
-    // Cells in slot order first (the tests read the neighbours' cells too).
+    _cellSides.resize(cells);
+    // Cells in slot order first (the tests read the neighbours' cells too), and
+    // the sides each cell holds.
     RunChunks(cells, chunks, [this](std::size_t chunk, std::size_t begin, std::size_t end) {
         double crowding = 0.0;
         for (std::size_t c = begin; c < end; ++c) {
             const auto cell = static_cast<std::uint32_t>(c);
             _grid.PrefetchCellRecords(cell + CELL_PREFETCH_DISTANCE);
             _grid.SortBySlot(cell);
-            const double count = _grid.CellRecords(cell).count;
+            const FighterGrid::Records records = _grid.CellRecords(cell);
+            std::uint32_t sides = 0;
+            for (std::uint32_t i = 0; i < records.count; ++i) sides |= SideBit(_shapes[records.Slot(i)].side);
+            _cellSides[cell] = sides;
+            const double count = records.count;
             crowding += count * count;
         }
         _chunkCrowding[chunk] = crowding;
@@ -334,12 +342,23 @@ void FighterMovementSystem::ContactPass() {
     RunChunks(cells, chunks, [this](std::size_t chunk, std::size_t begin, std::size_t end) {
         std::vector<std::uint32_t>& enemies = _chunkEnemies[chunk];
         enemies.clear();
+        const float widestReach = _maxReach + _maxRadius;
         for (std::size_t c = begin; c < end; ++c) {
             const auto cell = static_cast<std::uint32_t>(c);
             _grid.PrefetchCellRecords(cell + CELL_PREFETCH_DISTANCE);
             const FighterGrid::Records records = _grid.CellRecords(cell);
+            // Where a cell and its neighbours hold one side only, whatever a test
+            // finds there is a friend, and a friend's death leaves nothing else to
+            // find: such tests are skipped.
+            std::uint32_t sides = _cellSides[cell];
+            _grid.ForEachNeighbour(cell, [&](std::uint32_t next) { sides |= _cellSides[next]; });
+            const bool oneSide = (sides & (sides - 1)) == 0;
             for (std::uint32_t i = 0; i < records.count; ++i) {
                 const std::uint32_t slot = records.Slot(i);
+                if (oneSide && _grid.NearCellsSuffice(records.Center(i), widestReach)) {
+                    _contacts[slot] = NO_SLOT;
+                    continue;
+                }
                 // The centre is the one in the cell (the same as the slot's position),
                 // and fighters of one template share their reach: no reads by slot.
                 ContactQuery query{records.Center(i), _sharedShape.reach, _sharedShape.mask, false};

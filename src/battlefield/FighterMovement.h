@@ -151,6 +151,8 @@ private:
     // The crowd a fighter shares its cell with, on average over the fighters (the
     // sum of the cells' squared counts over the fighters), from the last contact pass.
     std::vector<double> _chunkCrowding;
+    // Per frame: the sides of the fighters in each grid cell, one bit each.
+    std::vector<std::uint32_t> _cellSides;
     float _crowdPerCell = 0.0f;
     std::vector<std::uint32_t> _enemyContacts;
     // Per frame, written by chunk of slots: chunk c owns entries from its first slot on.
