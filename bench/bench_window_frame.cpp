@@ -3,9 +3,9 @@
 // arrivals), the fighters' draw list and its rasterisation into the window's
 // renderer, then the present. Reports the frame work (tick and drawing, what the
 // game spends before it waits for the display) at p50/p99/max and the part of it
-// the renderer's EndFrame takes at p50, the frame interval from present to present
-// at p99/max, and how many intervals were longer than two display periods (1/60 s
-// each).
+// the engine's tick (p50/p99) and the renderer's EndFrame (p50) take, the frame
+// interval from present to present at p99/max, how many intervals were longer than
+// two display periods (1/60 s each) and the fighters that died per frame.
 //
 // Needs a display: run it under xvfb-run (xvfb-run -s "-screen 0 1080x1920x24"
 // build/release/bench/bench_window_frame); without one it reports an error.
@@ -148,15 +148,22 @@ public:
     }
     bool NeedsTopUp() const { return static_cast<int>(_movement->Count()) < _target * 95 / 100; }
 
-    // One frame as the game's window loop runs it, less the present; returns the
-    // milliseconds of the draw list's rasterisation (EndFrame).
-    double Frame(Platform::GameWindow& window) {
+    // Milliseconds of a frame's parts.
+    struct FrameParts {
+        double tick = 0;       // the engine's frame: the fighter pass and the draw list
+        double rasterise = 0;  // the draw list into the window's renderer (EndFrame)
+    };
+    // One frame as the game's window loop runs it, less the present.
+    FrameParts Frame(Platform::GameWindow& window) {
         _renderer->SetViewportSize(window.PixelSize());
         _renderer->BeginFrame();
+        const auto start = Clock::now();
         _engine.Tick(DT);
         const auto drawn = Clock::now();
         _renderer->EndFrame();
-        return std::chrono::duration<double, std::milli>(Clock::now() - drawn).count();
+        const auto end = Clock::now();
+        return {std::chrono::duration<double, std::milli>(drawn - start).count(),
+                std::chrono::duration<double, std::milli>(end - drawn).count()};
     }
     int Fighters() const { return static_cast<int>(_movement->Count()); }
 
@@ -195,15 +202,19 @@ void BM_WindowFrame(benchmark::State& state) {
             battle.Frame(window);
             window.Present();
         }
-        std::vector<double> work, rasterise, interval;
+        std::vector<double> work, tick, rasterise, interval;
         double live = 0;
+        long long deaths = 0;
+        Platform::Subscription countDeaths(Fighter::FighterDied(), [&deaths](Fighter&) { ++deaths; });
         Clock::time_point lastPresent = Clock::now();
         for (auto _ : state) {
             window.PumpEvents();
             if (battle.NeedsTopUp()) battle.TopUp();  // untimed
             live += battle.Fighters();
             const auto start = Clock::now();
-            rasterise.push_back(battle.Frame(window));
+            const WindowBattle::FrameParts parts = battle.Frame(window);
+            tick.push_back(parts.tick);
+            rasterise.push_back(parts.rasterise);
             const auto end = Clock::now();
             window.Present();
             const auto presented = Clock::now();
@@ -217,12 +228,15 @@ void BM_WindowFrame(benchmark::State& state) {
         state.counters["work_p50_ms"] = Percentile(work, 0.5);
         state.counters["work_p99_ms"] = Percentile(work, 0.99);
         state.counters["work_max_ms"] = Percentile(work, 1.0);
+        state.counters["tick_p50_ms"] = Percentile(tick, 0.5);
+        state.counters["tick_p99_ms"] = Percentile(tick, 0.99);
         state.counters["rasterise_p50_ms"] = Percentile(rasterise, 0.5);
         state.counters["interval_p99_ms"] = Percentile(interval, 0.99);
         state.counters["interval_max_ms"] = Percentile(interval, 1.0);
         state.counters["long_intervals"] = static_cast<double>(std::count_if(
             interval.begin(), interval.end(), [](double ms) { return ms > 2.0 * DISPLAY_PERIOD_MS; }));
         state.counters["live_fighters"] = live / frames;
+        state.counters["deaths_per_frame"] = static_cast<double>(deaths) / frames;
     }
     window.Close();
 }
