@@ -8,6 +8,7 @@
 #include "app/OptionChecks.h"
 #include "app/SimulateCommand.h"
 #include "app/ValidateCommand.h"
+#include "app/replay/ReplayCommand.h"
 #include "platform/Version.h"
 
 namespace App {
@@ -61,12 +62,14 @@ struct CommandLine {
     GameOptions options;
     int validateExit = 0;
     int simulateExit = 0;
+    int replayExit = 0;
 
     CommandLine() {
         app.set_version_flag("--version", std::string("tessel ") + Platform::APP_VERSION);
         AddGameOptions(app, options);
         AddValidateCommand(app, validateExit);
         AddSimulateCommand(app, simulateExit);
+        AddReplayCommand(app, replayExit);
         app.footer("Without a subcommand tessel opens the game window (portrait, resizable).");
     }
 
@@ -84,7 +87,7 @@ struct CommandLine {
 int CheckArguments(const std::vector<std::string>& arguments, std::string& message) {
     CommandLine line;
     // Parsing only: the subcommands must not run.
-    line.validateExit = line.simulateExit = CHECK_ONLY;
+    line.validateExit = line.simulateExit = line.replayExit = CHECK_ONLY;
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
     try {
         line.app.parse(reversed);
@@ -117,6 +120,7 @@ int Main(int argc, char** argv) {
 
     if (line.app.got_subcommand("validate")) return line.validateExit;
     if (line.app.got_subcommand("simulate")) return line.simulateExit;
+    if (line.app.got_subcommand("replay")) return line.replayExit;
     GameOptions& options = line.options;
     options.seeded = line.app.count("--seed") > 0;
     if (line.app.count("--screenshot") > 0 && options.frames == 0) options.frames = 60;

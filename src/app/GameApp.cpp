@@ -33,6 +33,7 @@
 #include "platform/Clock.h"
 #include "platform/Container.h"
 #include "platform/Engine.h"
+#include "platform/FixedStep.h"
 #include "platform/GameObject.h"
 #include "platform/GameWindow.h"
 #include "platform/HeadlessRenderer.h"
@@ -63,6 +64,7 @@ namespace App {
 namespace {
 constexpr const char* LOG_NAME = "GameApp";
 constexpr float SCREENSHOT_STEP = 1.0f / 60.0f;
+constexpr float WINDOW_STEP = 1.0f / 60.0f;  // the engine's frame step in the window
 // Screenshots of more frames than this play a scripted battle; fewer show the menu.
 constexpr int SCREENSHOT_MENU_FRAMES = 60;
 constexpr float SCRIPT_SEND_INTERVAL = 1.5f;  // seconds between the scripted player's orders
@@ -340,30 +342,37 @@ int RunWindow(const GameOptions& options) {
     bool opened = options.open.empty();
     ScriptedPlayer player(*engine);
     FrameStats stats;
+    // The battle steps by a fixed step whatever the display does, drawn once a
+    // display frame, so a seed, the orders and the bots' collection frames replay it.
+    Platform::FixedStep fixedStep(WINDOW_STEP);
     while (window.PumpEvents()) {
         const double now = clock.Seconds();
-        // A long stall (a debugger, a dragged window) must not jump the battle ahead.
-        const float step = static_cast<float>(std::min(now - last, 0.1));
+        const double interval = now - last;
+        const int steps = fixedStep.Advance(interval);
         last = now;
         Platform::Renderer& renderer = rendererService.Get();
         renderer.SetViewportSize(window.PixelSize());
         renderer.BeginFrame();
-        engine->Tick(step);
+        if (steps == 0) engine->Phase(Platform::FramePhase::Render).Raise();  // the last frame drawn again
+        for (int i = 0; i < steps; ++i) {
+            if (i > 0) renderer.BeginFrame();  // only the last step's drawing is shown
+            engine->Tick(WINDOW_STEP);
+            if (options.autoplay) {
+                if (!playPressed) playPressed = PressPlay(*engine);
+                if (BattleRunning(*engine)) player.Tick(engine->GetTime().GameTime());
+            }
+            if (!opened) opened = TryOpenScreen(*engine, options.open);
+            ++frame;
+        }
         renderer.EndFrame();
         // Work is what the game spends on a frame; the rest waits for the display.
         const double workMs = (clock.Seconds() - now) * 1000.0;
         engine->Service<Platform::PerformanceMonitor>().AddFrame(
-            {static_cast<float>(workMs), step * 1000.0f});
+            {static_cast<float>(workMs), static_cast<float>(interval * 1000.0)});
         window.Present();
-        if (options.autoplay) {
-            if (!playPressed) playPressed = PressPlay(*engine);
-            if (BattleRunning(*engine)) player.Tick(engine->GetTime().GameTime());
-        }
-        if (!opened) opened = TryOpenScreen(*engine, options.open);
         // Loading frames say nothing about the game's pace.
-        if (options.frameStats && BattleRunning(*engine))
-            stats.Add(workMs, static_cast<double>(step) * 1000.0);
-        if (options.frames > 0 && ++frame >= options.frames) break;
+        if (options.frameStats && BattleRunning(*engine) && steps > 0) stats.Add(workMs, interval * 1000.0);
+        if (options.frames > 0 && frame >= options.frames) break;
     }
     CloseEngine(engine);
     if (options.frameStats) stats.Print(stdout);

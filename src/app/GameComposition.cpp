@@ -3,6 +3,8 @@
 #include <string>
 
 #include "app/GameScene.h"
+#include "app/replay/ReplayFolder.h"
+#include "app/replay/ReplayRecorder.h"
 #include "bots/BotInitializator.h"
 #include "bots/v3/BotV3Rig.h"
 #include "control/CameraController_v2.h"
@@ -179,6 +181,12 @@ GameComposition GameComposition::Install(Platform::Scene& scene, ServicesComposi
     Platform::BuildScope build(engine);
     // The bots wake before the level is announced, so they hear of every level.
     parts.bots = &Tessel::Bot::V3::BotV3Rig::Create(scene);
+
+    // Every battle leaves a replay in the replays folder next to the preferences in use.
+    auto* store = engine.GetContainer().Resolve<Platform::Preferences>();
+    App::ReplayRecorder::Add(scene, App::REPLAY_FROM_WINDOW)
+        .SetFolder(
+            App::ReplayFolderNextTo((store ? *store : engine.Service<Platform::Preferences>()).FilePath()));
 
     // The arrows are drawn from the input's selection, so they come first.
     Platform::GameObject& input = scene.CreateGameObject("Input");

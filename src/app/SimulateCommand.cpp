@@ -19,6 +19,8 @@
 
 #include "app/OptionChecks.h"
 #include "app/ScratchPrefsDir.h"
+#include "app/replay/ReplayFile.h"
+#include "app/replay/ReplayRecorder.h"
 #include "battlefield/Building.h"
 #include "battlefield/FighterGroupsSystem.h"
 #include "battlefield/ForcesBalance.h"
@@ -69,6 +71,8 @@ Tessel::Bot::BotInitializator* FindInitializator(Platform::Engine& engine) {
     return nullptr;
 }
 
+}  // namespace
+
 std::uint64_t HashEndState(const std::vector<Building*>& buildings, int frames) {
     std::uint64_t hash = 1469598103934665603ull;
     auto mix = [&hash](std::uint64_t value) {
@@ -91,6 +95,8 @@ double Percentile(std::vector<double> values, double share) {
     return values[index];
 }
 
+namespace {
+
 const Tessel::Bot::BasePreset* PlayerPreset(const Tessel::Bot::PresetCatalogue& catalogue, const std::string& name) {
     if (!name.empty()) return catalogue.Find(name);
     if (!catalogue.Ladder().empty() && !catalogue.Ladder().front().Preset.empty())
@@ -98,7 +104,8 @@ const Tessel::Bot::BasePreset* PlayerPreset(const Tessel::Bot::PresetCatalogue& 
     return catalogue.All().empty() ? nullptr : catalogue.All().front().get();
 }
 
-// The strongest computer side still alive when the player lost.
+}  // namespace
+
 PlayerType StrongestBot(const ForcesBalance& forces) {
     PlayerType best = PlayerType::Neutral;
     for (PlayerType side : ALL_PLAYER_TYPES)
@@ -107,8 +114,6 @@ PlayerType StrongestBot(const ForcesBalance& forces) {
             best = side;
     return best;
 }
-
-}  // namespace
 
 bool BattleOutcome::SameResult(const BattleOutcome& other) const {
     return level == other.level && winner == other.winner && stopType == other.stopType &&
@@ -246,6 +251,12 @@ BattleOutcome RunBattle(const SimulateOptions& options) {
         playerBot->SetPreset(preset);
     }
     if (playerBot) playerBot->SetBuildings(buildings);
+    ReplayRecorder* recorder = nullptr;
+    if (!options.record.empty()) {
+        Platform::BuildScope scope(*engine);
+        recorder = &ReplayRecorder::Add(engine->Scenes().ActiveScene(), REPLAY_FROM_SIMULATE);
+        if (playerBot) recorder->SetPlayerBot(playerBot->PresetName());
+    }
 
     bool running = false;
     std::optional<StopType> stopped;
@@ -295,6 +306,12 @@ BattleOutcome RunBattle(const SimulateOptions& options) {
     outcome.endStateHash = HashEndState(buildings, outcome.frames);
     outcome.frameP50Ms = Percentile(frameMs, 0.50);
     outcome.frameP99Ms = Percentile(frameMs, 0.99);
+    if (recorder) {
+        recorder->Finish();
+        std::string problem = "the battle was not recorded";
+        if (!recorder->LastReplay() || !SaveReplayFile(*recorder->LastReplay(), options.record, problem))
+            outcome.error = problem;
+    }
 
     subscriptions.clear();
     engine->DestroyAll();
@@ -422,6 +439,8 @@ void AddSimulateCommand(CLI::App& app, int& exitCode) {
     command->add_option("--battles", *battles, "run this many seeds and print win rates")
         ->check(WholeIn(1, MAX_BATTLES_OPTION));
     command->add_flag("--json", *json, "print JSON");
+    command->add_option("--record", options->record,
+                        "write a replay of the battle to this file (tessel replay)");
     command->callback([options, step, player, json, battles, &exitCode] {
         if (exitCode == CHECK_ONLY) return;
         if (!ParseStep(*step, options->dt)) {  // checked while parsing; kept for callers that skip the check
@@ -437,6 +456,11 @@ void AddSimulateCommand(CLI::App& app, int& exitCode) {
             return;
         }
         options->playerIsBot = *player == "bot";
+        if (*battles > 1 && !options->record.empty()) {
+            std::cerr << "simulate: --record writes one battle; leave out --battles\n";
+            exitCode = 2;
+            return;
+        }
         if (*battles > 1) {
             const std::vector<BattleOutcome> outcomes = RunSeries(*options, *battles);
             std::cout << FormatSeries(outcomes, *json) << std::flush;

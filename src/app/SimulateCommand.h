@@ -10,6 +10,9 @@
 
 #include "battlefield/PlayerType.h"
 
+class Building;
+class ForcesBalance;
+
 namespace CLI {
 class App;
 }
@@ -25,6 +28,7 @@ struct SimulateOptions {
     std::string playerPreset;  // empty: the easiest preset of the ladder
     int workers = 0;           // 0: all cores; n: n threads for fighters and bot tasks
     int botLevel = 0;          // difficulty level of the computer sides
+    std::string record;        // a replay of the battle is written here; empty: none
 };
 
 struct BattleOutcome {
@@ -53,6 +57,13 @@ inline constexpr int MAX_LEVEL_OPTION = 100'000;  // and no more than the level 
 inline constexpr int MAX_FRAMES_OPTION = 1'000'000;
 inline constexpr int MAX_WORKERS_OPTION = 256;
 inline constexpr int MAX_BATTLES_OPTION = 10'000;
+
+// Owners and populations of the buildings after `frames` battle frames.
+std::uint64_t HashEndState(const std::vector<Building*>& buildings, int frames);
+// The value below which `share` (0 to 1) of the values lie; 0 for none.
+double Percentile(std::vector<double> values, double share);
+// The strongest computer side still alive (the winner when the player lost), or Neutral.
+PlayerType StrongestBot(const ForcesBalance& forces);
 
 BattleOutcome RunBattle(const SimulateOptions& options);
 std::string FormatOutcome(const BattleOutcome& outcome, bool json);

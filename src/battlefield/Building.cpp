@@ -37,6 +37,11 @@ Platform::Event<Building&, PlayerType>& Building::BuildingOccupied() {
     return event;
 }
 
+Platform::Event<Building&, Building&>& Building::SendOrdered() {
+    static Platform::Event<Building&, Building&> event;
+    return event;
+}
+
 void Building::Inject(Platform::Container& container) {
     if (!_metaController) _metaController = container.Resolve<IPopulationBalance>();
     if (!_vibrationManager) _vibrationManager = container.Resolve<IVibration>();
@@ -208,6 +213,7 @@ bool Building::TryOccupy(Fighter& fighter) {
 }
 
 void Building::SendTo(Building& target) {
+    SendOrdered().Raise(*this, target);
     const std::vector<PathNode>* path = nullptr;
     if (&target != this && !target.IsDestroying() && !target.GetGameObject().IsDestroying())
         path = GetPath(target);

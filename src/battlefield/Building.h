@@ -36,6 +36,9 @@ public:
 
     // Raised on every change of owner, the start owner of level set-up included.
     static Platform::Event<Building&, PlayerType>& BuildingOccupied();
+    // Raised with (source, target) at every SendTo, before it is carried out: the
+    // one place every order of every side passes through (replays record here).
+    static Platform::Event<Building&, Building&>& SendOrdered();
 
     void Inject(Platform::Container& container) override;
 

@@ -43,6 +43,10 @@ public:
     void SetShootRayMultiplier(float multiplier) { _shootRayMultiplier = multiplier; }
     const Parts& GetParts() const { return _parts; }
     BattlefieldLine* ShootLine() const { return _shootLineRenderer; }
+    // Seconds since the level loaded at the last check for a target: the rhythm
+    // of its shots, which runs from the level's start (replays restore it).
+    float LastShotTime() const { return _lastShotTime; }
+    void SetLastShotTime(float seconds) { _lastShotTime = seconds; }
 
     // The hostile fighter nearest to the tower within its radius, or null.
     Fighter* FindTarget() const;

@@ -24,10 +24,17 @@ constexpr std::uint64_t FLOAT_STEPS = (1ULL << 24) - 1;
 Random::Random(std::uint64_t seed) { SetSeed(seed); }
 
 void Random::SetSeed(std::uint64_t seed) {
+    _seed = seed;
     std::uint64_t mix = seed;
     for (auto& word : _state) word = SplitMix64(mix);
     // xoshiro never leaves the all-zero state; splitmix practically never yields it.
     if (std::all_of(_state.begin(), _state.end(), [](std::uint64_t w) { return w == 0; })) _state[0] = 1;
+}
+
+bool Random::SetState(const State& state) {
+    if (std::all_of(state.begin(), state.end(), [](std::uint64_t w) { return w == 0; })) return false;
+    _state = state;
+    return true;
 }
 
 std::uint64_t Random::NextU64() {

@@ -11,6 +11,8 @@ class Random {
 public:
     explicit Random(std::uint64_t seed = 0x5EED);
     void SetSeed(std::uint64_t seed);
+    // The seed last given (draws since do not change it).
+    std::uint64_t Seed() const { return _seed; }
 
     float Value();  // uniform in [0, 1] (both ends included)
     float Range(float minInclusive, float maxInclusive);
@@ -19,8 +21,15 @@ public:
     // An independent generator seeded from this one (for worker tasks).
     Random Fork();
 
+    // The whole generator state, so a recorded battle can resume the same draws.
+    using State = std::array<std::uint64_t, 4>;
+    const State& GetState() const { return _state; }
+    // An all-zero state (which the generator never leaves) is refused: false.
+    bool SetState(const State& state);
+
 private:
-    std::array<std::uint64_t, 4> _state{};
+    std::uint64_t _seed = 0;
+    State _state{};
 };
 
 }  // namespace Platform

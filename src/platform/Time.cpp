@@ -19,4 +19,13 @@ void Time::BeginFrame(float unscaledStep) {
     ++_frameCount;
 }
 
+void Time::Restore(const State& state) {
+    _time = state.gameTime;
+    _unscaledTime = state.unscaledTime;
+    _levelLoadTime = state.levelLoadTime;
+    SetTimeScale(state.timeScale);
+    _stepRequested = false;
+    _frameCount = state.frameCount;
+}
+
 }  // namespace Platform

@@ -36,6 +36,19 @@ public:
     // Called by the engine once per frame with the real frame step.
     void BeginFrame(float unscaledStep);
 
+    // The clock's readings, exactly (doubles, not the floats handed to components).
+    // A replay restores them between two frames so that time compares and rounds
+    // as it did when the battle was recorded.
+    struct State {
+        double gameTime = 0;
+        double unscaledTime = 0;
+        double levelLoadTime = 0;
+        float timeScale = 1;
+        std::int64_t frameCount = 0;
+    };
+    State GetState() const { return {_time, _unscaledTime, _levelLoadTime, _timeScale, _frameCount}; }
+    void Restore(const State& state);
+
 private:
     const Clock* _clock;
     double _time = 0;

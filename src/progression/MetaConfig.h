@@ -44,6 +44,7 @@ public:
     // Bot spreads draw from this generator; the owner seeds it from the game's
     // generator so a seed reproduces a battle.
     void SetRandom(Platform::Random random) { _random = random; }
+    Platform::Random& GetRandom() { return _random; }
 
     // The authored curves; scene builders and tests set them directly.
     Balance _levelFinishReward;

@@ -92,6 +92,8 @@ public:
     int AbsoluteLevelNum() const;
 
     const MetaConfig& Config() const { return _metaConfig; }
+    // The generator of the bots' upgrade spreads (a replay restores its state).
+    Platform::Random& BotSpreadRandom() { return _metaConfig.GetRandom(); }
 
     void Inject(Platform::Container& container) override;
 

@@ -65,7 +65,7 @@ protected:
     }
 
     void TearDown() override {
-        _engine->DestroyAll();
+        if (_engine) _engine->DestroyAll();
         _engine.reset();
         _log.reset();
         FighterGroupsSystem::Clear();
@@ -84,6 +84,7 @@ protected:
 
     // Frames drawn as the window draws them, so the canvas fits the viewport.
     void Frame() {
+        BeforeFrame();
         Platform::Renderer& renderer = _engine->Service<Platform::RendererService>().Get();
         renderer.BeginFrame();
         _engine->Tick(STEP);
@@ -122,6 +123,9 @@ protected:
         auto* gameplay = Resolve<GameplayController>();
         return RunUntil(6.0f, [&] { return gameplay->IsBattleRunning(); });
     }
+    // Runs before every frame (a test may stand in for the window's timing here).
+    virtual void BeforeFrame() {}
+
     std::unique_ptr<Platform::LogCapture> _log;
     std::unique_ptr<Platform::Engine> _engine;
     GameComposition _parts;

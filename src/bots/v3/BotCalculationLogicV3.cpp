@@ -5,7 +5,9 @@
 #include "battlefield/Building.h"
 #include "bots/v3/BotV3Debugger.h"
 #include "bots/v3/CommandsGenerator.h"
+#include "bots/v3/IDecisionTiming.h"
 #include "bots/v3/WorldSnapshot.h"
+#include "platform/Container.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
@@ -54,7 +56,11 @@ BotCalculationLogicV3::Evaluation BotCalculationLogicV3::Evaluate(const BotScori
 
 BotCalculationLogicV3::Pending BotCalculationLogicV3::Calculate() {
     Pending pending;
-    pending._readyFrame = GetEngine().FrameCount() + _collectAfterFrames;
+    pending._startFrame = GetEngine().FrameCount();
+    pending._readyFrame = pending._startFrame + _collectAfterFrames;
+    if (auto* timing = GetEngine().GetContainer().Resolve<IDecisionTiming>())
+        if (const std::optional<int> frames = timing->CollectAfterFrames(_owner))
+            pending._readyFrame = pending._startFrame + *frames;
     if (_debugger) _debugger->Clear();
     if (!_preset) {
         pending._inline = Evaluation{{}, {}, "The bot has no preset"};
@@ -78,6 +84,8 @@ BotCalculationLogicV3::Pending BotCalculationLogicV3::Calculate() {
 
 BotCalculationLogicV3::Result BotCalculationLogicV3::Collect(Pending& pending) {
     if (!pending._inline && !pending._task.Valid()) return {{}, "No calculation was started"};
+    if (auto* timing = GetEngine().GetContainer().Resolve<IDecisionTiming>())
+        timing->Collected(_owner, static_cast<int>(GetEngine().FrameCount() - pending._startFrame));
     Evaluation evaluation = pending._inline ? std::move(*pending._inline) : pending._task.Get();
     if (!evaluation.Error.empty()) return {{}, evaluation.Error};
     if (evaluation.Scores.empty()) return {{}, "The calculation produced no candidate"};

@@ -52,6 +52,7 @@ public:
         friend class BotCalculationLogicV3;
         Platform::TaskHandle<Evaluation> _task;
         std::optional<Evaluation> _inline;  // debug mode and set-up failures
+        std::int64_t _startFrame = 0;
         std::int64_t _readyFrame = 0;
     };
 
