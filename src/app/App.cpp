@@ -49,10 +49,12 @@ void AddGameOptions(CLI::App& app, GameOptions& options) {
     app.add_flag("--frame-stats", options.frameStats, "print p50/p99 frame times of the battle frames on exit");
     app.add_flag("--overlay", options.overlay,
                  "open the developer overlay at start (F1 opens and closes it)");
-    app.add_option("--open", options.open,
-                   "open a screen as soon as it can be: pause (in a battle), advert (a rewarded test advert), "
-                   "rate, store, settings, privacy, fillbox (the reward box), win or lose (a battle ended at "
-                   "once); offline (three hours away) and a full fillbox only with --screenshot")
+    app.add_option(
+           "--open", options.open,
+           "open a screen as soon as it can be: pause (in a battle), advert (a rewarded test advert), "
+           "rate, store, settings, privacy, fillbox (the reward box), win or lose (a battle ended at "
+           "once), menu (kept however many frames); offline (three hours away) and a full fillbox only "
+           "with --screenshot")
         ->check(CLI::IsMember(
             std::vector<std::string>(std::begin(GameOptions::SCREENS), std::end(GameOptions::SCREENS))));
 }

@@ -19,9 +19,9 @@
 #include "app/ScratchPrefsDir.h"
 #include "battlefield/Building.h"
 #include "battlefield/FighterGroupsSystem.h"
+#include "debug_overlay/DebugOverlayHook.h"
 #include "extensions/DateTime.h"
 #include "extensions/PrefsExtensions.h"
-#include "debug_overlay/DebugOverlayHook.h"
 #include "flow/BootScene.h"
 #include "flow/EventUIDispatcher.h"
 #include "flow/GameplayController.h"
@@ -51,12 +51,12 @@
 #include "platform/WallClock.h"
 #include "progression/Fillbox.h"
 #include "progression/OfflineEarning.h"
-#include "services/settings/UIPrivacyView.h"
-#include "ui/RecieveFillboxButton.h"
-#include "ui/UIMenuBarLayout.h"
 #include "services/ads/Advertisement.h"
 #include "services/ads/PrivacyConsent.h"
 #include "services/rate/RateUs.h"
+#include "services/settings/UIPrivacyView.h"
+#include "ui/RecieveFillboxButton.h"
+#include "ui/UIMenuBarLayout.h"
 #include "ui/UIPause.h"
 
 namespace App {
@@ -121,6 +121,7 @@ private:
 
 // Opens the screen `--open` names, once it can be; true when it is open.
 bool TryOpenScreen(Platform::Engine& engine, const std::string& screen) {
+    if (screen == "menu") return true;  // where the game starts
     Platform::Container& container = engine.GetContainer();
     if (screen == "pause") {
         auto* pause = container.Resolve<UIPause>();
@@ -159,7 +160,7 @@ bool TryOpenScreen(Platform::Engine& engine, const std::string& screen) {
 
 // A screenshot of one of the menu's screens starts no battle.
 bool IsMenuScreen(const std::string& screen) {
-    for (const char* name : {"store", "settings", "privacy", "fillbox", "offline"})
+    for (const char* name : {"menu", "store", "settings", "privacy", "fillbox", "offline"})
         if (screen == name) return true;
     return false;
 }
@@ -374,12 +375,18 @@ int RunWindow(const GameOptions& options) {
         if (options.frameStats && BattleRunning(*engine) && steps > 0) stats.Add(workMs, interval * 1000.0);
         if (options.frames > 0 && frame >= options.frames) break;
     }
+    if (window.QuitRequested()) LeaveBattleOnClose(*engine);
     CloseEngine(engine);
     if (options.frameStats) stats.Print(stdout);
     return 0;
 }
 
 }  // namespace
+
+bool LeaveBattleOnClose(Platform::Engine& engine) {
+    auto* pause = engine.GetContainer().Resolve<UIPause>();
+    return pause && pause->LeaveBattle();
+}
 
 int RunGame(const GameOptions& options) {
     return options.screenshot.empty() ? RunWindow(options) : RunScreenshot(options);

@@ -5,6 +5,10 @@
 #include <optional>
 #include <string>
 
+namespace Platform {
+class Engine;
+}
+
 namespace App {
 
 struct GameOptions {
@@ -28,9 +32,15 @@ struct GameOptions {
     // opens it SCREENSHOT_OPEN_FRAMES before its last frame, and sets up its scratch
     // save so that "fillbox" (full) and "offline" (three hours away) open by themselves.
     std::string open;
-    static constexpr const char* SCREENS[] = {"pause",   "advert",  "rate",    "store", "settings",
-                                              "privacy", "fillbox", "offline", "win",   "lose"};
+    // "menu" holds the menu past the frames after which a screenshot presses play.
+    static constexpr const char* SCREENS[] = {"pause",   "advert",  "rate",    "store", "settings", "privacy",
+                                              "fillbox", "offline", "win",     "lose",  "menu"};
 };
+
+// The window is being closed: a battle that runs, paused or not, is left as the
+// pause screen's leave does, so its finish is reported and its save written.
+// True when there was a battle to leave.
+bool LeaveBattleOnClose(Platform::Engine& engine);
 
 // Returns the process exit code: 0 on a normal close, 1 when the window or a
 // screenshot could not be made (the error is logged).

@@ -25,11 +25,13 @@
 #include "services/settings/UISettings.h"
 #include "ui/UICountdown.h"
 #include "ui/UIFillboxView.h"
+#include "ui/UIFramingArea.h"
 #include "ui/UILevel.h"
-#include "ui/UIPlayersLeftBalance.h"
 #include "ui/UIPause.h"
+#include "ui/UIPlayersLeftBalance.h"
 #include "ui/UIProgressBar.h"
 #include "ui/UIStore.h"
+#include "ui/UITestAdvert.h"
 #include "ui/UIWaitForPlayersTextAnimation.h"
 #include "ui/UIWinLoseParts.h"
 #include "ui/toolkit/UIButton.h"
@@ -55,25 +57,30 @@ constexpr glm::vec4 BAR_BACK{0.0f, 0.0f, 0.0f, 0.45f};
 constexpr glm::vec4 PLAY_GREEN{0.24f, 0.74f, 0.38f, 1.0f};
 
 UIView& AddView(Platform::GameObject& canvas, const std::string& name, float duration) {
-    Platform::GameObject& object = AddObject(canvas, name, CENTER);
+    Platform::GameObject& object = Anchor(AddObject(canvas, name, CENTER), UIAnchorPoint::Center);
     return object.AddComponent<UIView>(UIViewAnimation::Fade, duration);
 }
 
-// Menu: the bar of the store, reward box and settings at the top, the level's
+// A dim veil from `innerEdge` (canvas units from the anchor point) out to the window's edge.
+void AddVeil(Platform::GameObject& piece, const std::string& name, UIAnchorPoint point, float innerEdge) {
+    UIImage& veil = AddPanel(piece, name, {0, 0}, REFERENCE, SCRIM, 0.0f);
+    veil.SetRaycastTarget(false);
+    veil.GetGameObject().AddComponent<UIAnchor>(point, glm::vec2(0.0f, innerEdge), UIAnchorArea::Safe,
+                                                UIAnchorFill::OutToEdge);
+}
+
+// Menu: the bar of the store, reward box and settings along the top, the level's
 // caption, the level itself in the band under it, the play button, the upgrade
-// cards with the wallet at the bottom.
+// cards with the wallet along the bottom.
 void BuildMenu(Platform::GameObject& canvas, GameComposition& parts) {
     parts.menuView = &AddView(canvas, GameComposition::MENU_VIEW, 0.2f);
     Platform::GameObject& menu = parts.menuView->GetGameObject();
-    // The band that shows the level stays clear; above and below it are dimmed.
+    // The band that shows the level stays clear; above and below it veils reach
+    // out to the window's edges.
     const float bandTop = GameComposition::MENU_LEVEL_TOP * REFERENCE.y;
     const float bandBottom = GameComposition::MENU_LEVEL_BOTTOM * REFERENCE.y;
-    AddPanel(menu, "MenuScrimTop", {0, bandTop * 0.5f - CENTER.y}, {REFERENCE.x, bandTop}, SCRIM, 0.0f)
-        .SetRaycastTarget(false);
-    AddPanel(menu, "MenuScrimBottom", {0, (bandBottom + REFERENCE.y) * 0.5f - CENTER.y},
-             {REFERENCE.x, REFERENCE.y - bandBottom}, SCRIM, 0.0f)
-        .SetRaycastTarget(false);
-    Platform::GameObject& top = AddObject(menu, "MenuTop", {0, -CENTER.y});
+    Platform::GameObject& top = Anchor(AddObject(menu, "MenuTop", {0, -CENTER.y}), UIAnchorPoint::Top);
+    AddVeil(top, "MenuScrimTop", UIAnchorPoint::Top, bandTop);
     parts.menuBar = UIMenuBarLayout::Build(top);
 
     Platform::GameObject& caption = AddObject(top, "LevelCaption", {0, 140});
@@ -82,7 +89,11 @@ void BuildMenu(Platform::GameObject& canvas, GameComposition& parts) {
     captionText.SetSize({500, 64});
     caption.AddComponent<UILevel>("LEVEL ");
 
-    Platform::GameObject& bottom = AddObject(menu, "MenuBottom", {0, CENTER.y});
+    Platform::GameObject& bottom =
+        Anchor(AddObject(menu, "MenuBottom", {0, CENTER.y}), UIAnchorPoint::Bottom);
+    AddVeil(bottom, "MenuScrimBottom", UIAnchorPoint::Bottom, bandBottom - REFERENCE.y);
+    parts.menuTop = &top;
+    parts.menuBottom = &bottom;
     Button play = AddButton(bottom, "PlayButton", {0, -388}, {320, 112}, PLAY_GREEN, "PLAY", 52.0f, false);
     play.image->SetSprite("button_base");
     play.image->SetCornerRadius(0.0f);
@@ -95,23 +106,28 @@ void BuildMenu(Platform::GameObject& canvas, GameComposition& parts) {
         menu.AddComponent<UIFirstLevelHandler>().SetObjects({parts.upgrades.panel}, {});
 }
 
-// HUD: the forces bar and, under it on one row, the enemies-left counter; both
-// stay above the top row of buildings.
+// HUD: along the top edge the forces bar and, under it on one row, the
+// enemies-left counter; the pause control in the top right corner. The battle is
+// framed below them (GameComposition::BattleArea).
 void BuildHud(Platform::GameObject& canvas, GameComposition& parts) {
     parts.hudView = &AddView(canvas, GameComposition::HUD_VIEW, 0.2f);
     Platform::GameObject& hud = parts.hudView->GetGameObject();
-    AddPanel(hud, "ForcesBack", {0, -452}, {496, 32}, BAR_BACK, 10.0f).SetRaycastTarget(false);
-    Platform::GameObject& bar = AddObject(hud, "ForcesBar", {0, -452});
+    Platform::GameObject& top = Anchor(AddObject(hud, "HudTop", {0, -CENTER.y}), UIAnchorPoint::Top);
+    AddPanel(top, "ForcesBack", {0, 28}, {496, 32}, BAR_BACK, 10.0f).SetRaycastTarget(false);
+    Platform::GameObject& bar = AddObject(top, "ForcesBar", {0, 28});
     bar.AddComponent<UIHorizontalLayout>(glm::vec2(484, 22));
     bar.AddComponent<UIProgressBar>();
 
-    UISlider& slider = AddObject(hud, "EnemiesSlider", {-150, -416}).AddComponent<UISlider>();
+    UISlider& slider = AddObject(top, "EnemiesSlider", {-150, 64}).AddComponent<UISlider>();
     slider.SetSize({150, 10});
     slider.SetRaycastTarget(false);
-    UIText& left = AddText(hud, "EnemiesLeft", {70, -416}, "", 26.0f, WHITE, true);
+    UIText& left = AddText(top, "EnemiesLeft", {70, 64}, "", 26.0f, WHITE, true);
     left.SetSize({260, 32});
-    AddObject(hud, "EnemiesCounter", {0, 0}).AddComponent<UIPlayersLeftBalance>(&slider, &left);
-    parts.pauseButton = &UIPauseLayout::AddPauseButton(hud, {230, -410});
+    AddObject(top, "EnemiesCounter", {0, 0}).AddComponent<UIPlayersLeftBalance>(&slider, &left);
+    Platform::GameObject& corner =
+        Anchor(AddObject(hud, "HudCorner", {CENTER.x, -CENTER.y}), UIAnchorPoint::TopRight);
+    parts.pauseButton = &UIPauseLayout::AddPauseButton(corner, {-40, 70});
+    parts.hudTop = {&top, &corner};
 }
 
 // The countdown in the middle: waiting dots, then "GO!", then "Started".
@@ -170,6 +186,23 @@ void BuildFlow(Platform::Scene& scene, GameComposition& parts) {
     flow.SetStartNode("Menu");
 }
 
+// The level is framed below the HUD and above the banner in a battle, between the
+// menu's top and bottom pieces around battles, whatever the window's shape.
+void AddFramingArea(Platform::GameObject& canvas, Platform::Camera& camera, GameComposition& parts) {
+    using Edge = UIFramingArea::Edge;
+    using During = UIFramingArea::During;
+    UIFramingArea& area = canvas.AddComponent<UIFramingArea>();
+    parts.framingArea = &area;
+    UICanvas& screens = *canvas.GetComponent<UICanvas>();
+    for (Platform::GameObject* piece : parts.hudTop) area.Reserve(screens, *piece, Edge::Top, During::Battle);
+    if (parts.menuTop) area.Reserve(screens, *parts.menuTop, Edge::Top, During::AroundBattle);
+    if (parts.menuBottom) area.Reserve(screens, *parts.menuBottom, Edge::Bottom, During::AroundBattle);
+    if (UITestAdvert* advert = parts.services.testAdvert)
+        if (Platform::GameObject* banner = advert->GetParts().banner)
+            area.Reserve(*advert->GetComponent<UICanvas>(), *banner, Edge::Bottom, During::Both);
+    if (auto* framing = camera.GetComponent<CameraController_v2>()) framing->SetFramingArea(&area);
+}
+
 }  // namespace
 
 GameComposition GameComposition::Install(Platform::Scene& scene, ServicesComposition services) {
@@ -212,8 +245,7 @@ GameComposition GameComposition::Install(Platform::Scene& scene, ServicesComposi
     parts.offline = UIOfflineEarningLayout::Build(canvas, CENTER);
     parts.services.AddScreens(scene, canvas, parts.playButton);
     BuildFlow(scene, parts);
-    if (auto* framing = camera.GetComponent<CameraController_v2>())
-        framing->SetAroundBattleBand(MENU_LEVEL_TOP, MENU_LEVEL_BOTTOM);
+    AddFramingArea(canvas, camera, parts);
     return parts;
 }
 

@@ -6,6 +6,8 @@
 // the countdown and the pause control; pause, win and lose screens; store, reward
 // box, settings and the welcome-back offer) driven by the screen flow in
 // content/ui/flow.json.
+#include <vector>
+
 #include "app/ServicesComposition.h"
 #include "flow/ContentValidator.h"
 #include "ui/UIFillboxLayout.h"
@@ -21,11 +23,13 @@
 
 class InputManager;
 class UIButton;
+class UIFramingArea;
 class UIScreenFlow;
 class UIText;
 class UIView;
 
 namespace Platform {
+class GameObject;
 class Scene;
 class SceneManager;
 }  // namespace Platform
@@ -66,6 +70,12 @@ struct GameComposition {
     UIOfflineEarningLayout offline;
     UIPauseLayout pause;
     ServicesComposition services;
+    // The pieces along the edges that the level is framed clear of: the HUD's in a
+    // battle, the menu's around battles (the banner's too, always).
+    std::vector<Platform::GameObject*> hudTop;
+    Platform::GameObject* menuTop = nullptr;
+    Platform::GameObject* menuBottom = nullptr;
+    UIFramingArea* framingArea = nullptr;
     InputManager* input = nullptr;
     Tessel::Bot::BotInitializator* bots = nullptr;
 

@@ -29,6 +29,9 @@ constexpr glm::vec4 LABEL_COLOR{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 LABEL_SHADOW{0.05f, 0.06f, 0.1f, 0.9f};
 constexpr glm::vec4 SHOT_COLOR{1.0f, 0.95f, 0.75f, 1.0f};
 constexpr float SHADOW_OFFSET = 0.06f;  // units of label height
+// Smaller (the level behind the menu of a short or landscape window), a number and
+// its outline run together into a smudge; the building's colour still tells its side.
+constexpr float MIN_LABEL_PIXELS = 9.0f;
 }  // namespace
 
 Platform::Camera& GameScene::Install(Platform::Scene& scene) {
@@ -101,6 +104,9 @@ void GameScene::DrawObject(const Platform::GameObject& object, Platform::Rendere
         } else if (const auto* label = dynamic_cast<const BattlefieldLabel*>(component.get())) {
             if (label->Text().empty()) continue;
             const float height = LABEL_HEIGHT * std::abs(transform.LossyScale().y);
+            if (const Platform::Camera* camera = renderer.GetCamera();
+                camera && height * camera->PixelsPerUnit() < MIN_LABEL_PIXELS)
+                continue;
             const glm::vec2 at(transform.Position());
             // A dark outline keeps white numbers legible on pale (neutral) bodies too.
             const float offset = SHADOW_OFFSET * height;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "control/Camera2DScaler.h"
+#include "control/IFramingArea.h"
 #include "flow/GameplayController.h"
 #include "flow/LevelController.h"
 #include "flow/LevelInfo.h"
@@ -38,7 +39,7 @@ void CameraController_v2::Awake() {
         _levelChanged.Reset(_levelController->LevelChanged(), [this](LevelInfo& level) { OnLevelChanged(level); });
     if (_gameStarted) _started.Reset(*_gameStarted, [this] { OnGameStarted(); });
     if (_gameStopped) _stopped.Reset(*_gameStopped, [this](StopType) { OnGameStopped(); });
-    Apply(_defaultSettings, true, true, true);
+    Apply(_defaultSettings, true, true, Fit::Band);
 }
 
 void CameraController_v2::OnDestroy() {
@@ -55,7 +56,7 @@ void CameraController_v2::KillTweens() {
 }
 
 void CameraController_v2::OnLevelChanged(LevelInfo& level) {
-    Apply(level.CurrentCameraSettings(), false, true, true);
+    Apply(level.CurrentCameraSettings(), false, true, Fit::Band);
 }
 
 void CameraController_v2::OnGameStarted() {
@@ -65,12 +66,12 @@ void CameraController_v2::OnGameStarted() {
         Platform::Log::Warning(ClassName(), "battle started without a current stage; the framing stays");
         return;
     }
-    ApplyCameraSettings(stage->CurrentCameraSettings(), false, false);
+    Apply(stage->CurrentCameraSettings(), false, false, Fit::Stage);
 }
 
 void CameraController_v2::OnGameStopped() {
     LevelInfo* level = _levelController ? _levelController->CurrentLevel() : nullptr;
-    Apply(level ? level->CurrentCameraSettings() : _defaultSettings, false, true, true);
+    Apply(level ? level->CurrentCameraSettings() : _defaultSettings, false, true, Fit::Band);
 }
 
 float CameraController_v2::SizeFor(const CameraSettings& settings, bool isRelativeScale) {
@@ -82,73 +83,100 @@ float CameraController_v2::SizeFor(const CameraSettings& settings, bool isRelati
 }
 
 void CameraController_v2::ApplyCameraSettings(const CameraSettings& settings, bool isInstant, bool isRelativeScale) {
-    Apply(settings, isInstant, isRelativeScale, false);
+    Apply(settings, isInstant, isRelativeScale, Fit::None);
 }
 
 void CameraController_v2::SetAroundBattleBand(float top, float bottom) {
     top = std::clamp(top, 0.0f, 1.0f);
     bottom = std::clamp(bottom, 0.0f, 1.0f);
-    if (bottom - top < 0.05f) {
+    if (bottom - top < MIN_BAND) {
         Platform::Log::Warning(ClassName(), "A band thinner than a twentieth of the screen is ignored");
         return;
     }
     _bandTop = top;
     _bandBottom = bottom;
     // The framing on screen now moves into the new band.
-    if (_cam && _appliedInBand) Apply(_applied, true, _appliedRelative, true);
+    if (_cam && _appliedFit == Fit::Band) Apply(_applied, true, _appliedRelative, Fit::Band);
 }
 
-float CameraController_v2::BandSize(float size) const { return size / (_bandBottom - _bandTop); }
+Platform::ScreenRect CameraController_v2::AreaFor(Fit fit) const {
+    const Platform::ScreenRect screen{{0.0f, 0.0f}, _cam ? _cam->ViewportSize() : glm::vec2(0.0f)};
+    if (!_framingArea || fit == Fit::None) return screen;
+    return fit == Fit::Stage ? _framingArea->BattleArea() : _framingArea->AroundBattleArea();
+}
 
-glm::vec3 CameraController_v2::BandPosition(const CameraSettings& settings, float bandSize) const {
-    // The framed centre sits at the band's centre: the camera moves by the band's
-    // offset from the screen's centre (world y points up, screen y down).
-    const float center = 0.5f * (_bandTop + _bandBottom);
-    glm::vec3 position = settings.Position;
-    position.y -= (0.5f - center) * 2.0f * bandSize;
-    return position;
+glm::vec2 CameraController_v2::Band() const {
+    if (!_framingArea) return {_bandTop, _bandBottom};
+    const float height = _cam->ViewportSize().y;
+    const glm::vec2 band =
+        height > 0.0f ? glm::vec2(_appliedArea.min.y, _appliedArea.max.y) / height : glm::vec2(0, 1);
+    // An interface that leaves almost nothing clear gets the whole screen rather than a sliver.
+    return band.y - band.x < MIN_BAND ? glm::vec2(0.0f, 1.0f) : band;
+}
+
+StageFraming::Framing CameraController_v2::Target() {
+    StageFraming::Framing target{_applied.Position, SizeFor(_applied, _appliedRelative)};
+    switch (_appliedFit) {
+        case Fit::None:
+            return target;
+        case Fit::Band: {
+            // The designed view fills the band: its centre sits at the band's centre, so
+            // the camera moves by the band's offset from the screen's (world y is up).
+            const glm::vec2 band = Band();
+            target.size /= band.y - band.x;
+            target.position.y -= (1.0f - band.x - band.y) * target.size;
+            return target;
+        }
+        case Fit::Stage: {
+            LevelInfo* level = _levelController ? _levelController->CurrentLevel() : nullptr;
+            Stage* stage = level ? level->CurrentStage() : nullptr;
+            StageFraming::Bounds bounds;
+            if (!stage || !StageFraming::BoundsOf(stage->Buildings(), bounds)) return target;
+            return StageFraming::Fit(target, bounds, _cam->ViewportSize(), _appliedArea);
+        }
+    }
+    return target;
 }
 
 void CameraController_v2::Apply(const CameraSettings& settings, bool isInstant, bool isRelativeScale,
-                                bool inBand) {
+                                Fit fit) {
     if (!_cam) return;
     KillTweens();
     _applied = settings;
     _appliedRelative = isRelativeScale;
-    _appliedInBand = inBand;
+    _appliedFit = fit;
     _appliedAspect = _cam->Aspect();
-    float size = SizeFor(settings, isRelativeScale);
-    glm::vec3 position = settings.Position;
-    if (inBand) {
-        size = BandSize(size);
-        position = BandPosition(settings, size);
-    }
+    _appliedArea = AreaFor(fit);
+    const StageFraming::Framing target = Target();
     Platform::Transform& transform = GetTransform();
     if (isInstant || _cameraMoveTime <= 0.0f) {
-        transform.SetPosition(position);
-        _cam->SetOrthographicSize(size);
+        transform.SetPosition(target.position);
+        _cam->SetOrthographicSize(target.size);
         return;
     }
     auto& tweens = GetEngine().Service<Platform::TweenManager>();
-    tweens.Move(transform, position, _cameraMoveTime);
+    tweens.Move(transform, target.position, _cameraMoveTime);
     Platform::Camera* camera = _cam;
-    tweens.To<float>([camera] { return camera->OrthographicSize(); },
-                     [camera](float value) { camera->SetOrthographicSize(value); }, size, _cameraMoveTime)
+    tweens
+        .To<float>([camera] { return camera->OrthographicSize(); },
+                   [camera](float value) { camera->SetOrthographicSize(value); }, target.size,
+                   _cameraMoveTime)
         .SetTag(this)
         .SetLink(*this);
 }
 
 void CameraController_v2::LateUpdate() {
-    if (!_cam || _cam->Aspect() == _appliedAspect) return;
-    // The window changed shape: the framing's size is worked out again, at once.
+    if (!_cam) return;
+    const bool reshaped = _cam->Aspect() != _appliedAspect;
+    const bool areaMoved = _appliedFit != Fit::None && AreaFor(_appliedFit) != _appliedArea;
+    if (!reshaped && !areaMoved) return;
+    // The window changed shape or the interface moved: the framing is worked out again, at once.
     _appliedAspect = _cam->Aspect();
+    _appliedArea = AreaFor(_appliedFit);
+    const StageFraming::Framing target = Target();
     GetEngine().Service<Platform::TweenManager>().Kill(this);
-    const float size = SizeFor(_applied, _appliedRelative);
-    if (!_appliedInBand) {
-        _cam->SetOrthographicSize(size);
-        return;
-    }
+    _cam->SetOrthographicSize(target.size);
+    if (_appliedFit == Fit::None) return;
     GetEngine().Service<Platform::TweenManager>().Kill(&GetTransform());
-    _cam->SetOrthographicSize(BandSize(size));
-    GetTransform().SetPosition(BandPosition(_applied, BandSize(size)));
+    GetTransform().SetPosition(target.position);
 }

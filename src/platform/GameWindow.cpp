@@ -79,6 +79,7 @@ bool GameWindow::PumpEvents() {
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) _quit = true;
         HandleLifecycle(event);
+        HandleWindowKeys(event);
         _rawEvent.Raise(event);
     }
     return !_quit;
@@ -94,6 +95,25 @@ void GameWindow::HandleLifecycle(const SDL_Event& event) {
             break;
         default: break;
     }
+}
+
+void GameWindow::HandleWindowKeys(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.sym == SDLK_F11)
+        ToggleFullscreen();
+}
+
+bool GameWindow::IsFullscreen() const {
+    return _window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool GameWindow::SetFullscreen(bool fullscreen) {
+    if (!_window) return false;
+    if (SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(LOG_NAME, std::string("cannot change to ") + (fullscreen ? "full screen" : "a window") +
+                                   ": " + SDL_GetError());
+        return false;
+    }
+    return true;
 }
 
 void GameWindow::SetPaused(bool paused) {

@@ -1,8 +1,9 @@
 #pragma once
 // The program's one window: a resizable, high-DPI aware portrait window with a
 // vsynced renderer. It pumps SDL events once a frame, turns the app lifecycle
-// (minimise, background, focus) into pause and resume, and hands every event
-// on to whoever listens (touch input, the debug overlay).
+// (minimise, background, focus) into pause and resume, switches between a window
+// and the full screen on F11, and hands every event on to whoever listens (touch
+// input, the keyboard, the debug overlay).
 #include <SDL2/SDL.h>
 
 #include <string>
@@ -41,6 +42,11 @@ public:
     // to keep the frame rate near 60.
     void Present();
 
+    // Fills the display at its own resolution, or goes back to the window it was.
+    bool SetFullscreen(bool fullscreen);
+    bool IsFullscreen() const;
+    void ToggleFullscreen() { SetFullscreen(!IsFullscreen()); }
+
     SDL_Window* Window() const { return _window; }
     SDL_Renderer* Renderer() const { return _renderer; }
     // Drawable size in pixels (larger than the window size on high-DPI screens).
@@ -54,6 +60,7 @@ public:
 
 private:
     void HandleLifecycle(const SDL_Event& event);
+    void HandleWindowKeys(const SDL_Event& event);
     void SetPaused(bool paused);
 
     SDL_Window* _window = nullptr;

@@ -50,6 +50,12 @@ bool HeadlessRenderer::EnsureTarget(std::string& error) {
     return true;
 }
 
+glm::vec2 HeadlessRenderer::MeasureText(const std::string& richText, float height, bool bold) {
+    std::string ignored;
+    if (!EnsureTarget(ignored)) return Renderer::MeasureText(richText, height, bold);
+    return _rasteriser->MeasureText(richText, height, bold);
+}
+
 SurfacePtr HeadlessRenderer::Capture(std::string& error) {
     if (!EnsureTarget(error)) return nullptr;
     _rasteriser->SetCamera(GetCamera());

@@ -32,6 +32,8 @@ public:
     bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
 
     std::int64_t FramesRendered() const { return _framesRendered; }
+    // Measured with the fonts a capture draws with.
+    glm::vec2 MeasureText(const std::string& richText, float height, bool bold) override;
 
 protected:
     void Render(const std::vector<DrawCommand>& commands) override;

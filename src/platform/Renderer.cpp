@@ -6,6 +6,7 @@
 #include "platform/Camera.h"
 #include "platform/HeadlessRenderer.h"
 #include "platform/Log.h"
+#include "platform/Text/RichText.h"
 
 namespace Platform {
 
@@ -145,6 +146,15 @@ void Renderer::DrawText(const std::string& richText, glm::vec2 position, float h
     command.textHeight = height;
     command.align = align;
     command.bold = bold;
+}
+
+glm::vec2 Renderer::MeasureText(const std::string& richText, float height, bool bold) {
+    // DejaVu Sans averages a little over half its line height per character, bold a little more.
+    const float perCharacter = height * (bold ? 0.62f : 0.56f);
+    float width = 0.0f;
+    for (const TextRun& run : RichText::Parse(richText, glm::vec4(1.0f)))
+        width += run.IsSprite() ? height : perCharacter * static_cast<float>(run.Text.size());
+    return {width, height};
 }
 
 void Renderer::DrawMesh(std::shared_ptr<const Mesh> mesh, int layer, int order) {

@@ -161,6 +161,9 @@ public:
     // `richText` may hold colour and sprite tags; `height` is the line height.
     void DrawText(const std::string& richText, glm::vec2 position, float height, glm::vec4 color,
                   TextAlign align = TextAlign::Center, bool bold = false, DrawOrder order = {});
+    // The pixels a DrawText of `richText` at line height `height` covers. Backends
+    // that draw glyphs measure them; this estimate serves the others.
+    virtual glm::vec2 MeasureText(const std::string& richText, float height, bool bold);
 
     // Always screen space; `mesh` is shared, not copied, so a tool can hand over
     // a large mesh each frame.

@@ -62,6 +62,13 @@ int QuantisedTextHeight(float pixels) {
     return (height + step / 2) / step * step;
 }
 
+// How much glyphs rendered at `pixelHeight` are stretched to reach `wanted`. Small
+// text is drawn at its own size: shrinking it by a few percent drops whole rows of
+// pixels (the bars of an E or an F) under the software renderer's nearest sampling.
+float TextScale(float wanted, int pixelHeight) {
+    return pixelHeight <= 24 ? 1.0f : wanted / static_cast<float>(pixelHeight);
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path artRoot)
@@ -593,12 +600,32 @@ void SdlRenderer::DrawMeshCommand(const DrawCommand& command) {
     SDL_RenderSetClipRect(_renderer, nullptr);
 }
 
+glm::vec2 SdlRenderer::MeasureText(const std::string& richText, float height, bool bold) {
+    // The same glyph size and scale as drawing uses, so the measure is what is drawn.
+    const float wanted = std::max(4.0f, height);
+    const int pixelHeight = QuantisedTextHeight(wanted);
+    const float scale = TextScale(wanted, pixelHeight);
+    TTF_Font* font = Font(bold, pixelHeight);
+    if (!font) return Renderer::MeasureText(richText, height, bold);
+    glm::vec2 size{0.0f, wanted};
+    for (const TextRun& run : RichText::Parse(richText, glm::vec4(1.0f))) {
+        int width = 0;
+        int lineHeight = 0;
+        if (run.IsSprite())
+            size.x += wanted;
+        else if (TTF_SizeUTF8(font, run.Text.c_str(), &width, &lineHeight) == 0)
+            size = {size.x + static_cast<float>(width) * scale,
+                    std::max(size.y, static_cast<float>(lineHeight) * scale)};
+    }
+    return size;
+}
+
 void SdlRenderer::DrawTextCommand(const DrawCommand& command) {
     // Glyphs are rendered at a few fixed sizes and scaled to the exact height, so a
     // zooming camera does not open a font and render every caption anew each frame.
     const float wanted = std::max(4.0f, command.textHeight * Scale(command));
     const int pixelHeight = QuantisedTextHeight(wanted);
-    const float scale = wanted / static_cast<float>(pixelHeight);
+    const float scale = TextScale(wanted, pixelHeight);
     const std::vector<TextRun> runs = RichText::Parse(command.text, command.color);
     struct Piece {
         const TextRun* run;
@@ -627,7 +654,9 @@ void SdlRenderer::DrawTextCommand(const DrawCommand& command) {
             SDL_SetTextureColorMod(piece.text->texture, color.r, color.g, color.b);
             SDL_SetTextureAlphaMod(piece.text->texture, color.a);
             const float height = static_cast<float>(piece.text->height) * scale;
-            const SDL_FRect target{x, anchor.y - height * 0.5f, piece.width, height};
+            SDL_FRect target{x, anchor.y - height * 0.5f, piece.width, height};
+            // Unstretched glyphs land on whole pixels, so no row or column is sampled twice.
+            if (scale == 1.0f) target = {std::round(target.x), std::round(target.y), target.w, target.h};
             SDL_RenderCopyF(_renderer, piece.text->texture, nullptr, &target);
         } else if (auto sprite = _inlineSprites.find(piece.run->Sprite); sprite != _inlineSprites.end()) {
             if (SDL_Texture* texture = _textures.Get(sprite->second)) {

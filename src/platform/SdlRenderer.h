@@ -39,6 +39,8 @@ public:
     // Inline "<sprite=N>" icons; 0 is the currency coin by default.
     void SetInlineSprite(int index, std::string sprite);
 
+    glm::vec2 MeasureText(const std::string& richText, float height, bool bold) override;
+
     // Clears to the clear colour and draws `commands` in their order; `sprites`
     // holds the copies their Sprites batches name.
     void Rasterise(const std::vector<DrawCommand>& commands, std::span<const SpriteInstance> sprites);

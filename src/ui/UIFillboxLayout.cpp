@@ -16,6 +16,7 @@
 #include "ui/UIStoreElement.h"
 #include "ui/UIStoreElementLayout.h"
 #include "ui/UIWinLoseParts.h"
+#include "ui/toolkit/UIBackKey.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIImage.h"
 #include "ui/toolkit/UIText.h"
@@ -86,7 +87,7 @@ UIFillboxLayout::Widget UIFillboxLayout::BuildWidget(Platform::GameObject& paren
 UIFillboxLayout UIFillboxLayout::Build(Platform::GameObject& parent, glm::vec2 center,
                                        UIRewardExtraction* extraction) {
     UIFillboxLayout layout;
-    Platform::GameObject& root = AddObject(parent, VIEW_NAME, center);
+    Platform::GameObject& root = Anchor(AddObject(parent, VIEW_NAME, center), UIAnchorPoint::Center);
     layout.view = &root.AddComponent<UIView>(UIViewAnimation::FadeScale, 0.25f);
     AddDialogBack(root, "Fillbox", {0, -10}, {460, 660});
     AddText(root, "FillboxTitle", {0, -290}, "REWARD BOX", 50, GOLD, true);
@@ -123,6 +124,7 @@ UIFillboxLayout UIFillboxLayout::Build(Platform::GameObject& parent, glm::vec2 c
     layout.receiveButton = receive.button;
     layout.noThanksButton = noThanks.button;
     layout.continueButton = proceed.button;
+    root.AddComponent<UIBackKey>(std::vector<UIButton*>{noThanks.button, proceed.button});
     layout.screen = &root.AddComponent<UIFillboxView>(std::move(parts));
     return layout;
 }

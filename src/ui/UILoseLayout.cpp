@@ -6,6 +6,7 @@
 #include "ui/UILose.h"
 #include "ui/UIRaitingAmountSetter.h"
 #include "ui/UIWinLoseParts.h"
+#include "ui/toolkit/UIBackKey.h"
 #include "ui/toolkit/UIImage.h"
 #include "ui/toolkit/UIText.h"
 #include "ui/toolkit/UIView.h"
@@ -13,9 +14,9 @@
 UILoseLayout UILoseLayout::Build(Platform::GameObject& parent, glm::vec2 center) {
     using namespace UIWinLoseParts;
     UILoseLayout layout;
-    Platform::GameObject& root = AddObject(parent, VIEW_NAME, center);
+    Platform::GameObject& root = Anchor(AddObject(parent, VIEW_NAME, center), UIAnchorPoint::Center);
     layout.view = &root.AddComponent<UIView>(UIViewAnimation::FadeScale, 0.25f);
-    AddPanel(root, "LoseBackdrop", {0, 0}, {540, 960}, {0.05f, 0.02f, 0.03f, 0.72f}, 0);
+    FillWindow(AddPanel(root, "LoseBackdrop", {0, 0}, {540, 960}, {0.05f, 0.02f, 0.03f, 0.72f}, 0));
     AddPanel(root, "LosePanel", {0, -10}, {460, 560}, PANEL, 28);
     AddText(root, "LoseTitle", {0, -230}, "DEFEAT", 60, {0.95f, 0.36f, 0.33f, 1.0f}, true);
     AddText(root, "LoseRewardCaption", {0, -145}, "YOU EARNED", 26, {0.8f, 0.85f, 1.0f, 1.0f});
@@ -37,6 +38,7 @@ UILoseLayout UILoseLayout::Build(Platform::GameObject& parent, glm::vec2 center)
 
     layout.saveButton = save.button;
     layout.continueButton = proceed.button;
+    root.AddComponent<UIBackKey>(proceed.button);
     layout.screen = &root.AddComponent<UILose>(parts);
     return layout;
 }

@@ -11,7 +11,10 @@
 UIMenuBarLayout UIMenuBarLayout::Build(Platform::GameObject& top) {
     using namespace UIWinLoseParts;
     UIMenuBarLayout layout;
-    Button store = AddButton(top, "StoreButton", {-206, BAR_Y}, {84, 84}, BLUE, "", 0, false);
+    // The store and the settings keep to the corners, the reward box to the middle.
+    Platform::GameObject& left = Anchor(AddObject(top, "MenuBarLeft", {-270, 0}), UIAnchorPoint::TopLeft);
+    Platform::GameObject& right = Anchor(AddObject(top, "MenuBarRight", {270, 0}), UIAnchorPoint::TopRight);
+    Button store = AddButton(left, "StoreButton", {64, BAR_Y}, {84, 84}, BLUE, "", 0, false);
     store.image->SetCornerRadius(24.0f);
     AddImage(*store.object, "StoreButtonIcon", {0, -3}, {50, 50}, "bag");
     UIImage& mark = AddPanel(*store.object, "StoreButtonMark", {32, -32}, {24, 24}, RED, 12);
@@ -24,7 +27,7 @@ UIMenuBarLayout UIMenuBarLayout::Build(Platform::GameObject& top) {
     layout.fillbox = box.fillbox;
     layout.fillboxButton = box.button;
 
-    Button settings = AddButton(top, "SettingsButton", {206, BAR_Y}, {84, 84}, GREY, "", 0, false);
+    Button settings = AddButton(right, "SettingsButton", {-64, BAR_Y}, {84, 84}, GREY, "", 0, false);
     settings.image->SetCornerRadius(24.0f);
     AddImage(*settings.object, "SettingsButtonIcon", {0, 0}, {50, 50}, "gear");
     settings.object->AddComponent<UIEventButton>(OPEN_SETTINGS_EVENT);

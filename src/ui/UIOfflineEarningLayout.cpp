@@ -10,6 +10,7 @@
 #include "ui/UIArrowSweep.h"
 #include "ui/UIOfflineEarning.h"
 #include "ui/UIWinLoseParts.h"
+#include "ui/toolkit/UIBackKey.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIImage.h"
 #include "ui/toolkit/UIText.h"
@@ -36,7 +37,7 @@ constexpr float BAR_WIDTH = 400.0f;
 
 UIOfflineEarningLayout UIOfflineEarningLayout::Build(Platform::GameObject& parent, glm::vec2 center) {
     UIOfflineEarningLayout layout;
-    Platform::GameObject& holder = AddObject(parent, "OfflineEarning", center);
+    Platform::GameObject& holder = Anchor(AddObject(parent, "OfflineEarning", center), UIAnchorPoint::Center);
     Platform::GameObject& root = AddObject(holder, VIEW_NAME, {0, 0});
     layout.view = &root.AddComponent<UIView>(UIViewAnimation::FadeScale, 0.25f);
     AddDialogBack(root, "Offline", {0, -10}, {460, 660});
@@ -78,6 +79,7 @@ UIOfflineEarningLayout UIOfflineEarningLayout::Build(Platform::GameObject& paren
     layout.multButton = mult.button;
     layout.noThanksButton = noThanks.button;
     layout.continueButton = collect.button;
+    root.AddComponent<UIBackKey>(std::vector<UIButton*>{noThanks.button, collect.button});
     layout.screen = &holder.AddComponent<UIOfflineEarning>(parts);
     return layout;
 }

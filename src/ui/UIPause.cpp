@@ -7,8 +7,8 @@
 #include "platform/Container.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "platform/Keyboard.h"
 #include "progression/currency/Economy.h"
+#include "ui/toolkit/UIBackNavigation.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIText.h"
 #include "ui/toolkit/UIView.h"
@@ -20,7 +20,8 @@ void UIPause::Inject(Platform::Container& container) {
 }
 
 void UIPause::Awake() {
-    _keyboard = &GetEngine().Service<Platform::Keyboard>();
+    // The pause screen's own back key resumes; a press nothing else takes pauses.
+    _backUnclaimed.Reset(GetEngine().Service<UIBackNavigation>().Unclaimed(), [this] { Open(); });
     if (_parts.pauseButton) _pauseClick.Reset(_parts.pauseButton->Clicked(), [this] { Open(); });
     if (_parts.resumeButton) _resumeClick.Reset(_parts.resumeButton->Clicked(), [this] { Resume(); });
     if (_parts.leaveButton) _leaveClick.Reset(_parts.leaveButton->Clicked(), [this] { Leave(); });
@@ -38,6 +39,7 @@ void UIPause::OnDestroy() {
     _resumeClick.Release();
     _leaveClick.Release();
     _gameStopped.Release();
+    _backUnclaimed.Release();
 }
 
 bool UIPause::CanPause() const {
@@ -51,11 +53,6 @@ void UIPause::Update() {
         const bool shown = CanPause() && !_paused;
         if (button.ActiveSelf() != shown) button.SetActive(shown);
     }
-    if (!_keyboard || !_keyboard->BackPressed()) return;
-    if (_paused)
-        Resume();
-    else
-        Open();
 }
 
 void UIPause::Open() {
@@ -77,7 +74,12 @@ void UIPause::Close() {
 void UIPause::Resume() { Close(); }
 
 void UIPause::Leave() {
-    if (!_paused) return;
+    if (_paused) LeaveBattle();
+}
+
+bool UIPause::LeaveBattle() {
+    if (!CanPause()) return false;
     Close();
     if (_dispatcher) _dispatcher->Raise(BREAK_EVENT);
+    return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// Pausing and leaving a battle. The pause control of the battle HUD and the back
-// key (Escape, the phone's back button) open a small pause screen while a battle
-// runs or is about to; the back key or "resume" closes it again, "leave" raises
-// "Break". While the screen is open game time stands still (time scale 0), so
+// Pausing and leaving a battle. The pause control of the battle HUD and a back
+// key press that no open screen takes (Escape, the phone's back button) open a
+// small pause screen while a battle runs or is about to; the back key or "resume"
+// closes it again, "leave" raises "Break". While the screen is open game time stands still (time scale 0), so
 // the battle, the bots and every timer of the battle wait; the screens run in
 // unscaled time and still animate.
 #include "flow/StopType.h"
@@ -15,9 +15,6 @@ class UIButton;
 class UIText;
 class UIView;
 
-namespace Platform {
-class Keyboard;
-}
 namespace Tessel::Currency {
 class Economy;
 }
@@ -42,6 +39,9 @@ public:
     void Open();
     void Resume();
     void Leave();
+    // Leaves a battle that runs or is about to, paused or not, as "leave" does:
+    // closing the window in a battle. False when there is no battle to leave.
+    bool LeaveBattle();
 
     void Inject(Platform::Container& container) override;
 
@@ -57,7 +57,6 @@ private:
     EventUIDispatcher* _dispatcher = nullptr;
     GameplayController* _gameplayController = nullptr;
     Tessel::Currency::Economy* _economy = nullptr;
-    Platform::Keyboard* _keyboard = nullptr;
     bool _paused = false;
     float _timeScaleBefore = 1.0f;
 
@@ -65,4 +64,5 @@ private:
     Platform::Subscription _resumeClick;
     Platform::Subscription _leaveClick;
     Platform::Subscription _gameStopped;
+    Platform::Subscription _backUnclaimed;
 };

@@ -3,6 +3,7 @@
 #include "platform/GameObject.h"
 #include "ui/UIPause.h"
 #include "ui/UIWinLoseParts.h"
+#include "ui/toolkit/UIBackKey.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIImage.h"
 #include "ui/toolkit/UIText.h"
@@ -28,10 +29,10 @@ UIButton& UIPauseLayout::AddPauseButton(Platform::GameObject& hud, glm::vec2 pos
 UIPauseLayout UIPauseLayout::Build(Platform::GameObject& canvas, glm::vec2 center, UIButton* pauseButton) {
     using namespace UIWinLoseParts;
     UIPauseLayout layout;
-    Platform::GameObject& root = AddObject(canvas, VIEW_NAME, center);
+    Platform::GameObject& root = Anchor(AddObject(canvas, VIEW_NAME, center), UIAnchorPoint::Center);
     layout.view = &root.AddComponent<UIView>(UIViewAnimation::FadeScale, 0.2f);
     // The backdrop catches every finger, so no order reaches the battle underneath.
-    AddPanel(root, "PauseBackdrop", {0, 0}, {540, 960}, {0.03f, 0.04f, 0.08f, 0.7f}, 0);
+    FillWindow(AddPanel(root, "PauseBackdrop", {0, 0}, {540, 960}, {0.03f, 0.04f, 0.08f, 0.7f}, 0));
     AddPanel(root, "PausePanel", {0, 0}, {400, 400}, PANEL, 28);
     AddText(root, "PauseTitle", {0, -130}, "PAUSED", 56, WHITE, true);
 
@@ -40,6 +41,7 @@ UIPauseLayout UIPauseLayout::Build(Platform::GameObject& canvas, glm::vec2 cente
     UIText& note = AddText(root, "PauseLeaveNote", {0, 155}, "", 22, NOTE);
     note.SetSize({360, 28});
 
+    root.AddComponent<UIBackKey>(resume.button);
     layout.resumeButton = resume.button;
     layout.leaveButton = leave.button;
     UIPause::Parts parts{layout.view, pauseButton, resume.button, leave.button, &note};

@@ -5,6 +5,7 @@
 #include "platform/Scene.h"
 #include "services/settings/UIPrivacyView.h"
 #include "ui/UIWinLoseParts.h"
+#include "ui/toolkit/UIBackKey.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UICanvas.h"
 #include "ui/toolkit/UIText.h"
@@ -30,9 +31,9 @@ UIPrivacyLayout UIPrivacyLayout::Build(Platform::Scene& scene) {
     UIPrivacyLayout layout;
     Platform::GameObject& canvas = scene.CreateGameObject("PrivacyCanvas");
     canvas.AddComponent<UICanvas>(SORT_ORDER);
-    Platform::GameObject& root = AddObject(canvas, "PrivacyView", {270, 480});
+    Platform::GameObject& root = Anchor(AddObject(canvas, "PrivacyView", {270, 480}), UIAnchorPoint::Center);
     root.AddComponent<UIView>(UIViewAnimation::Fade, 0.25f);
-    AddPanel(root, "PrivacyBackdrop", {0, 0}, {540, 960}, {0.03f, 0.04f, 0.08f, 0.88f}, 0);
+    FillWindow(AddPanel(root, "PrivacyBackdrop", {0, 0}, {540, 960}, {0.03f, 0.04f, 0.08f, 0.88f}, 0));
     AddPanel(root, "PrivacyPanel", {0, 0}, {468, 620}, PANEL, 28);
     AddText(root, "PrivacyTitle", {0, -245}, "YOUR PRIVACY", 44, GOLD, true);
     const char* lines[] = {"Adverts keep Tessel free to play.",     "With your consent they can be chosen",
@@ -52,6 +53,8 @@ UIPrivacyLayout UIPrivacyLayout::Build(Platform::Scene& scene) {
     Button accept = AddButton(root, "PrivacyAccept", {0, 170}, {300, 92}, GREEN, "ACCEPT", 38, false);
     Button back = AddButton(root, "PrivacyBack", {-170, -365}, {120, 52}, GREY, "BACK", 24, false);
 
+    // Back leaves the page only when it was opened again; the first consent must be answered.
+    root.AddComponent<UIBackKey>(back.button);
     layout.view = &root.AddComponent<UIPrivacyView>();
     layout.view->SetBackButton(back.object);
     OnClick(*accept.button, *layout.view, &UIPrivacyView::OnAcceptClick);

@@ -4,6 +4,7 @@
 #include "services/rate/UIRateUs.h"
 #include "ui/UIRateStars.h"
 #include "ui/UIWinLoseParts.h"
+#include "ui/toolkit/UIBackKey.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIImage.h"
 #include "ui/toolkit/UISlider.h"
@@ -18,9 +19,9 @@ constexpr float STAR_STEP = 78.0f;
 UIRateUsLayout UIRateUsLayout::Build(Platform::GameObject& parent, glm::vec2 center) {
     using namespace UIWinLoseParts;
     UIRateUsLayout layout;
-    Platform::GameObject& root = AddObject(parent, VIEW_NAME, center);
+    Platform::GameObject& root = Anchor(AddObject(parent, VIEW_NAME, center), UIAnchorPoint::Center);
     layout.view = &root.AddComponent<UIView>(UIViewAnimation::FadeScale, 0.25f);
-    AddPanel(root, "RateBackdrop", {0, 0}, {540, 960}, {0.02f, 0.03f, 0.08f, 0.72f}, 0);
+    FillWindow(AddPanel(root, "RateBackdrop", {0, 0}, {540, 960}, {0.02f, 0.03f, 0.08f, 0.72f}, 0));
     AddPanel(root, "RatePanel", {0, 0}, {460, 470}, PANEL, 28);
     AddText(root, "RateTitle", {0, -170}, "ENJOYING TESSEL?", 40, GOLD, true);
     AddText(root, "RateQuestion", {0, -115}, "Tap a star to rate the game", 24, {0.8f, 0.85f, 1.0f, 1.0f});
@@ -44,6 +45,7 @@ UIRateUsLayout UIRateUsLayout::Build(Platform::GameObject& parent, glm::vec2 cen
 
     Button rate = AddButton(root, "RateButton", {0, 95}, {280, 88}, GREEN, "RATE", 38, false);
     Button later = AddButton(root, "RateNotNow", {0, 185}, {220, 58}, GREY, "Not now", 26, false);
+    root.AddComponent<UIBackKey>(later.button);
     layout.rateButton = rate.button;
     layout.closeButton = later.button;
     layout.screen = &root.AddComponent<Tessel::Rate::UIRateUs>();

@@ -7,6 +7,7 @@
 #include "ui/UIStoreElement.h"
 #include "ui/UIStoreElementLayout.h"
 #include "ui/UIWinLoseParts.h"
+#include "ui/toolkit/UIBackKey.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIImage.h"
 #include "ui/toolkit/UIText.h"
@@ -16,7 +17,8 @@ UIRewardExtractionLayout UIRewardExtractionLayout::Build(Platform::GameObject& p
     using namespace UIWinLoseParts;
     UIRewardExtractionLayout layout;
     // The screen listens while its view is hidden, so it lives on a holder that stays active.
-    Platform::GameObject& holder = AddObject(parent, "RewardExtraction", center);
+    Platform::GameObject& holder =
+        Anchor(AddObject(parent, "RewardExtraction", center), UIAnchorPoint::Center);
     Platform::GameObject& root = AddObject(holder, VIEW_NAME, {0, 0});
     layout.view = &root.AddComponent<UIView>(UIViewAnimation::FadeScale, 0.25f);
     AddDialogBack(root, "Extraction", {0, -10}, {460, 600});
@@ -47,6 +49,7 @@ UIRewardExtractionLayout UIRewardExtractionLayout::Build(Platform::GameObject& p
     Button proceed = AddButton(root, "ExtractionContinue", {0, 248}, {270, 76}, BLUE, "CONTINUE", 30, false);
     parts.useButton = layout.useButton = use.button;
     parts.continueButton = layout.continueButton = proceed.button;
+    root.AddComponent<UIBackKey>(proceed.button);
     layout.screen = &holder.AddComponent<UIRewardExtraction>(std::move(parts));
     return layout;
 }

@@ -5,6 +5,7 @@
 #include "services/settings/UISettingToggle.h"
 #include "services/settings/UISettings.h"
 #include "ui/UIWinLoseParts.h"
+#include "ui/toolkit/UIBackKey.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIEventButton.h"
 #include "ui/toolkit/UIImage.h"
@@ -42,7 +43,7 @@ constexpr Row ROWS[] = {{"SOUND", "speaker", &UISettings::ToggleSound},
 UISettingsLayout UISettingsLayout::Build(Platform::GameObject& parent, glm::vec2 center,
                                          UISettings* settings) {
     UISettingsLayout layout;
-    Platform::GameObject& root = AddObject(parent, VIEW_NAME, center);
+    Platform::GameObject& root = Anchor(AddObject(parent, VIEW_NAME, center), UIAnchorPoint::Center);
     layout.view = &root.AddComponent<UIView>(UIViewAnimation::FadeScale, 0.2f);
     AddDialogBack(root, "Settings", {0, -10}, {440, 620});
     AddText(root, "SettingsTitle", {0, -262}, "SETTINGS", 46, GOLD, true);
@@ -50,6 +51,7 @@ UISettingsLayout UISettingsLayout::Build(Platform::GameObject& parent, glm::vec2
     AddImage(*close.object, "SettingsCloseIcon", {0, 0}, {30, 30}, "close");
     close.object->AddComponent<UIEventButton>(BACK_EVENT);
     layout.closeButton = close.button;
+    root.AddComponent<UIBackKey>(close.button);
 
     Platform::Ref<UISettings> service(settings);
     for (std::size_t i = 0; i < std::size(ROWS); ++i) {

@@ -28,7 +28,6 @@ struct UISettingsLayout {
     UIButton* closeButton = nullptr;
     UIText* versionText = nullptr;
 
-
     // `settings` may be null: the switches are then shown but change nothing.
     static UISettingsLayout Build(Platform::GameObject& parent, glm::vec2 center, UISettings* settings);
 };

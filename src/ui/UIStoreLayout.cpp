@@ -11,6 +11,7 @@
 #include "ui/UIStoreElement.h"
 #include "ui/UIStoreElementLayout.h"
 #include "ui/UIWinLoseParts.h"
+#include "ui/toolkit/UIBackKey.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIImage.h"
 #include "ui/toolkit/UIText.h"
@@ -56,12 +57,12 @@ UIPreviewer::Parts BuildPreview(Platform::GameObject& top) {
 
 UIStoreLayout UIStoreLayout::Build(Platform::GameObject& parent, glm::vec2 center) {
     UIStoreLayout layout;
-    Platform::GameObject& root = AddObject(parent, VIEW_NAME, center);
+    Platform::GameObject& root = Anchor(AddObject(parent, VIEW_NAME, center), UIAnchorPoint::Center);
     layout.view = &root.AddComponent<UIView>(UIViewAnimation::Fade, 0.2f);
-    AddPanel(root, "StoreBackdrop", {0, 0}, SCREEN, STORE_BACK, 0);
-    // Anchors: the parts above hang from the screen's top edge, the actions from its bottom.
-    Platform::GameObject& top = AddObject(root, "Top", {0, -HALF_HEIGHT});
-    Platform::GameObject& bottom = AddObject(root, "Bottom", {0, HALF_HEIGHT});
+    FillWindow(AddPanel(root, "StoreBackdrop", {0, 0}, SCREEN, STORE_BACK, 0));
+    // The parts above hang from the window's top edge, the actions from its bottom.
+    Platform::GameObject& top = Anchor(AddObject(root, "Top", {0, -HALF_HEIGHT}), UIAnchorPoint::Top);
+    Platform::GameObject& bottom = Anchor(AddObject(root, "Bottom", {0, HALF_HEIGHT}), UIAnchorPoint::Bottom);
 
     AddText(top, "StoreTitle", {0, 58}, "SKIN STORE", 40, GOLD, true);
     Button close = AddButton(top, "StoreClose", {222, 58}, {70, 70}, GREY, "", 0, false);
@@ -95,20 +96,21 @@ UIStoreLayout UIStoreLayout::Build(Platform::GameObject& parent, glm::vec2 cente
     parts.elementTemplate = &UIStoreElementLayout::Build;
 
     // The selected tile's action: a price to pay, an advert to watch, or its state.
-    Button buy = AddButton(bottom, "StoreBuy", {0, -140}, {320, 84}, GREEN, "BUY", 32, false);
+    // Above the wallet row, which keeps clear of the banner along the bottom.
+    Button buy = AddButton(bottom, "StoreBuy", {0, -164}, {320, 76}, GREEN, "BUY", 32, false);
     parts.buyButton = layout.buyButton = buy.button;
     parts.buyText = buy.caption;
     buy.caption->SetSize({300, 40});
-    Button adsBuy = AddButton(bottom, "StoreAdsBuy", {0, -140}, {320, 84}, BLUE, "GET FOR AN AD", 30, false);
+    Button adsBuy = AddButton(bottom, "StoreAdsBuy", {0, -164}, {320, 76}, BLUE, "GET FOR AN AD", 30, false);
     adsBuy.object->AddComponent<Tessel::Advertisement::UIAdvertisementButton>();
     parts.adsBuyButton = layout.adsBuyButton = adsBuy.button;
     parts.adsBuyText = adsBuy.caption;
     adsBuy.caption->SetSize({300, 40});
-    parts.statusText = &AddText(bottom, "StoreStatus", {0, -140}, "", 28, SOFT_TEXT, true);
+    parts.statusText = &AddText(bottom, "StoreStatus", {0, -164}, "", 28, SOFT_TEXT, true);
     parts.statusText->SetSize({460, 40});
 
-    AddWallet(bottom, "StoreWallet", {-120, -52});
-    Button addSoft = AddButton(bottom, "StoreAddSoft", {130, -52}, {200, 60}, GREEN, "", 0, false);
+    AddWallet(bottom, "StoreWallet", {-120, -84});
+    Button addSoft = AddButton(bottom, "StoreAddSoft", {130, -84}, {200, 60}, GREEN, "", 0, false);
     addSoft.object->AddComponent<Tessel::Advertisement::UIAdvertisementButton>();
     parts.addCurrencyText =
         &AddText(*addSoft.object, "StoreAddSoftCaption", {-16, 0}, "<sprite=0>+175", 28, WHITE, true);
@@ -119,6 +121,7 @@ UIStoreLayout UIStoreLayout::Build(Platform::GameObject& parent, glm::vec2 cente
     parts.addSoftButton = layout.addSoftButton = addSoft.button;
     parts.closeButton = layout.closeButton;
 
+    root.AddComponent<UIBackKey>(layout.closeButton);
     layout.store = &root.AddComponent<UIStore>(std::move(parts));
     return layout;
 }

@@ -8,6 +8,7 @@
 #include "platform/Scene.h"
 #include "services/ads/SimulatedMediationNetwork.h"
 #include "ui/UIWinLoseParts.h"
+#include "ui/toolkit/UIBackKey.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UICanvas.h"
 #include "ui/toolkit/UIImage.h"
@@ -58,19 +59,27 @@ UITestAdvert& UITestAdvert::Build(Platform::Scene& scene, SimulatedMediationNetw
     canvas.AddComponent<UICanvas>(SORT_ORDER);
     Parts parts;
 
-    Platform::GameObject& advert = AddObject(canvas, "TestAdvert", {270, 480});
+    Platform::GameObject& advert = Anchor(AddObject(canvas, "TestAdvert", {270, 480}), UIAnchorPoint::Center);
     parts.advert = &advert;
     // The backdrop catches every finger: nothing under a full-screen advert can be pressed.
-    AddPanel(advert, "AdvertBackdrop", {0, 0}, {540, 960}, BACKDROP, 0);
+    FillWindow(AddPanel(advert, "AdvertBackdrop", {0, 0}, {540, 960}, BACKDROP, 0));
     Button body = AddButton(advert, "AdvertBody", {0, -60}, {460, 540}, {0, 0, 0, 0}, "", 0, false);
     BuildCreative(*body.object);
     parts.body = body.button;
-    UIImage& badge = AddPanel(advert, "AdvertBadge", {-200, -432}, {104, 36}, GOLD, 10);
+    // The badge and the close button keep to the top corners.
+    Platform::GameObject& badgeCorner =
+        Anchor(AddObject(advert, "AdvertBadgeCorner", {-270, -480}), UIAnchorPoint::TopLeft);
+    UIImage& badge = AddPanel(badgeCorner, "AdvertBadge", {70, 48}, {104, 36}, GOLD, 10);
     badge.SetRaycastTarget(false);
-    AddText(advert, "AdvertBadgeText", {-200, -432}, "TEST AD", 20, {0.1f, 0.1f, 0.14f, 1.0f}, true);
-    Button close = AddButton(advert, "AdvertClose", {222, -432}, {60, 60}, {1, 1, 1, 0.16f}, "X", 30, false);
+    AddText(badgeCorner, "AdvertBadgeText", {70, 48}, "TEST AD", 20, {0.1f, 0.1f, 0.14f, 1.0f}, true);
+    Platform::GameObject& closeCorner =
+        Anchor(AddObject(advert, "AdvertCloseCorner", {270, -480}), UIAnchorPoint::TopRight);
+    Button close =
+        AddButton(closeCorner, "AdvertClose", {-48, 48}, {60, 60}, {1, 1, 1, 0.16f}, "X", 30, false);
     close.image->SetCornerRadius(30);
     parts.closeButton = close.button;
+    // Back closes the advert once it may be closed, and is swallowed before.
+    advert.AddComponent<UIBackKey>(close.button);
     parts.kind = &AddText(advert, "AdvertKind", {0, 250}, "", 28, WHITE, true);
     parts.kind->SetSize({480, 34});
     parts.unit = &AddText(advert, "AdvertUnit", {0, 284}, "", 20, DIM);
@@ -84,7 +93,8 @@ UITestAdvert& UITestAdvert::Build(Platform::Scene& scene, SimulatedMediationNetw
     parts.status = &AddText(advert, "AdvertStatus", {0, 366}, "", 24, DIM);
     parts.status->SetSize({480, 30});
 
-    Platform::GameObject& banner = AddObject(canvas, "TestBanner", {270, 960 - BANNER_HEIGHT * 0.5f});
+    Platform::GameObject& banner = Anchor(AddObject(canvas, "TestBanner", {270, 960 - BANNER_HEIGHT * 0.5f}),
+                                          UIAnchorPoint::Bottom, {0, -BANNER_HEIGHT * 0.5f});
     parts.banner = &banner;
     Button strip = AddButton(banner, "BannerStrip", {0, 0}, {540, BANNER_HEIGHT}, WHITE, "", 0, false);
     strip.image->SetCornerRadius(0);

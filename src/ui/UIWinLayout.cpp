@@ -8,6 +8,7 @@
 #include "ui/UIStarsAnimation.h"
 #include "ui/UIWin.h"
 #include "ui/UIWinLoseParts.h"
+#include "ui/toolkit/UIBackKey.h"
 #include "ui/toolkit/UIImage.h"
 #include "ui/toolkit/UIText.h"
 #include "ui/toolkit/UIView.h"
@@ -15,10 +16,10 @@
 UIWinLayout UIWinLayout::Build(Platform::GameObject& parent, glm::vec2 center) {
     using namespace UIWinLoseParts;
     UIWinLayout layout;
-    Platform::GameObject& root = AddObject(parent, VIEW_NAME, center);
+    Platform::GameObject& root = Anchor(AddObject(parent, VIEW_NAME, center), UIAnchorPoint::Center);
     layout.view = &root.AddComponent<UIView>(UIViewAnimation::FadeScale, 0.25f);
     // The backdrop catches every finger, so nothing under the screen can be pressed.
-    AddPanel(root, "WinBackdrop", {0, 0}, {540, 960}, {0.02f, 0.03f, 0.08f, 0.72f}, 0);
+    FillWindow(AddPanel(root, "WinBackdrop", {0, 0}, {540, 960}, {0.02f, 0.03f, 0.08f, 0.72f}, 0));
     AddPanel(root, "WinPanel", {0, 10}, {460, 660}, PANEL, 28);
     const float stars[][3] = {{-175, -285, 0.0f}, {180, -240, 0.5f}, {-150, -215, 1.0f}, {150, -300, 0.25f}};
     for (const auto& star : stars) {
@@ -49,6 +50,7 @@ UIWinLayout UIWinLayout::Build(Platform::GameObject& parent, glm::vec2 center) {
     layout.increaseButton = increase.button;
     layout.noThanksButton = noThanks.button;
     layout.continueButton = proceed.button;
+    root.AddComponent<UIBackKey>(std::vector<UIButton*>{noThanks.button, proceed.button});
     layout.screen = &root.AddComponent<UIWin>(parts);
     // The triple button's caption is ours to give; the screen appends " X3".
     layout.screen->SetClaimText("CLAIM");

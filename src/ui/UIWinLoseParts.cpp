@@ -28,6 +28,17 @@ UIImage& AddPanel(Platform::GameObject& parent, const std::string& name, glm::ve
     return image;
 }
 
+Platform::GameObject& Anchor(Platform::GameObject& object, UIAnchorPoint point, glm::vec2 offset) {
+    object.AddComponent<UIAnchor>(point, offset);
+    return object;
+}
+
+UIImage& FillWindow(UIImage& panel) {
+    panel.GetGameObject().AddComponent<UIAnchor>(UIAnchorPoint::Center, glm::vec2(0.0f), UIAnchorArea::Window,
+                                                 UIAnchorFill::Both);
+    return panel;
+}
+
 UIImage& AddImage(Platform::GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
                   const std::string& sprite, glm::vec4 color) {
     UIImage& image = AddObject(parent, name, position).AddComponent<UIImage>(sprite);
@@ -59,7 +70,7 @@ UIText& AddWallet(Platform::GameObject& parent, const std::string& name, glm::ve
 
 void AddDialogBack(Platform::GameObject& root, const std::string& name, glm::vec2 panelCenter,
                    glm::vec2 panelSize) {
-    AddPanel(root, name + "Backdrop", {0, 0}, SCREEN, DIALOG_VEIL, 0);
+    FillWindow(AddPanel(root, name + "Backdrop", {0, 0}, SCREEN, DIALOG_VEIL, 0));
     AddPanel(root, name + "Panel", panelCenter, panelSize, PANEL, 28);
 }
 

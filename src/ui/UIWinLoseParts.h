@@ -8,6 +8,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "ui/toolkit/UIAnchor.h"
+
 namespace Platform {
 class GameObject;
 }
@@ -59,6 +61,11 @@ Button AddAdvertButton(Platform::GameObject& parent, const std::string& name, gl
 // Runs `action` on every click of the button for as long as the button lives; what
 // the action touches must be checked by it (a Platform::Ref) if it can die first.
 void OnClick(UIButton& button, std::function<void()> action);
+// Pins `object` to a point of its canvas's safe area, `offset` canvas units away.
+Platform::GameObject& Anchor(Platform::GameObject& object, UIAnchorPoint point,
+                             glm::vec2 offset = {0.0f, 0.0f});
+// Stretches `panel` over the whole window, whatever its shape: a backdrop.
+UIImage& FillWindow(UIImage& panel);
 // A rounded button that plays "click"; with `appearance` it pops in from nothing
 // whenever its appearance animation runs.
 Button AddButton(Platform::GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/GameApp.h"
 #include "app/GameComposition.h"
 #include "app/ShippedGameTest.h"
 #include "battlefield/Building.h"
@@ -22,23 +23,23 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/JobSystem.h"
+#include "platform/Keyboard.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/Renderer.h"
 #include "platform/Scene.h"
 #include "platform/TaskPool.h"
-#include "platform/Keyboard.h"
 #include "platform/Touch.h"
 #include "platform/Transform.h"
 #include "progression/currency/CurrencyManager.h"
 #include "services/ReadJsonLines.h"
+#include "services/ads/PrivacyConsent.h"
 #include "services/analytics/Analytic.h"
 #include "services/rate/RateUs.h"
-#include "ui/UIPause.h"
-#include "services/ads/PrivacyConsent.h"
-#include "ui/UIProgressBar.h"
 #include "services/settings/UIPrivacyView.h"
+#include "ui/UIPause.h"
+#include "ui/UIProgressBar.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIGraphic.h"
 #include "ui/toolkit/UIScreenFlow.h"
@@ -244,6 +245,68 @@ TEST_F(GameCompositionTest, ThePauseControlAndTheBackKeyPauseTheBattleAndLeaveBr
     EXPECT_TRUE(_parts.playButton->IsWaiting());
     Run(0.3f);
     EXPECT_FALSE(_parts.playButton->IsWaiting()) << "no interstitial is due on the second level";
+}
+
+TEST_F(GameCompositionTest, ClosingTheWindowInABattleLeavesItAndWritesTheSave) {
+    EXPECT_FALSE(App::LeaveBattleOnClose(*_engine)) << "no battle on the menu";
+    EXPECT_TRUE(Events("level_finish").empty());
+    ASSERT_TRUE(StartBattle());
+    PressBack();
+    ASSERT_TRUE(_parts.pause.pause->IsPaused()) << "a paused battle is left too";
+    const float rating = Rating();
+
+    // As the window's loop ends on a close: no further frame runs before the engine goes.
+    EXPECT_TRUE(App::LeaveBattleOnClose(*_engine));
+    EXPECT_FALSE(Resolve<GameplayController>()->IsBattleRunning());
+    const auto finishes = Events("level_finish");
+    ASSERT_EQ(finishes.size(), 1u);
+    EXPECT_EQ(finishes[0]["result"], "leave");
+    const std::string ratingKey = Resolve<Tessel::Currency::CurrencyManager>()->GetCurrency("Rating")->PrefsKey();
+    _engine->SetApplicationPaused(true);
+    _engine->DestroyAll();
+    _engine.reset();
+
+    const Platform::Preferences saved(_prefsDir);
+    EXPECT_FLOAT_EQ(saved.GetFloat(ratingKey, -1.0f), rating - 5.0f) << "the leave's cost is on disk";
+    _engine = std::make_unique<Platform::Engine>();  // for the fixture's teardown
+}
+
+TEST_F(GameCompositionTest, TheBackKeyLeavesEachScreenAsItsOwnButtonDoes) {
+    const auto back = [&](const char* from, const char* to) {
+        SCOPED_TRACE(std::string(from) + " -> " + to);
+        ASSERT_EQ(_parts.flow->ActiveNode(), from);
+        PressBack();
+        Run(1.6f);  // a win goes on through the full reward box's show
+        EXPECT_EQ(_parts.flow->ActiveNode(), to);
+    };
+    Tap(CenterOf(*_parts.menuBar.storeButton));
+    Run(0.5f);
+    back("Store", "Menu");
+    EXPECT_FALSE(_parts.store.view->IsVisible());
+
+    Tap(CenterOf(*_parts.menuBar.settingsButton));
+    Run(0.5f);
+    Tap(CenterOf(*_parts.settings.privacyButton));
+    Run(0.5f);
+    UIView* privacy = _parts.services.privacy.view->GetComponent<UIView>();
+    ASSERT_TRUE(privacy->IsVisible());
+    PressBack();
+    Run(0.5f);
+    EXPECT_FALSE(privacy->IsVisible()) << "the privacy view over the settings goes first";
+    back("Settings", "Menu");
+
+    ASSERT_TRUE(StartBattle());
+    Resolve<EventUIDispatcher>()->Raise("Lose");
+    Run(1.0f);
+    back("Lose", "Menu");
+    EXPECT_FALSE(_parts.pause.pause->IsPaused()) << "the press that closed a screen opened no pause";
+
+    Run(1.5f);  // the play button waits out a possible interstitial
+    ASSERT_TRUE(StartBattle());
+    Resolve<EventUIDispatcher>()->Raise("Win");
+    Run(1.0f);
+    back("Win", "Fillbox");  // one stage: the win filled the box
+    back("Fillbox", "Menu");
 }
 
 TEST_F(GameCompositionTest, AWinClaimedOnceEnoughBattlesEndedOffersTheRatePrompt) {

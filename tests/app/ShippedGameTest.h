@@ -55,6 +55,7 @@ protected:
         prefs.SetInt(GameplayController::ABSOLUTE_LEVEL_NUM_KEY, 2);
         // Past the first start: the consent screen would cover the menu.
         prefs.SetInt(Tessel::Advertisement::PrivacyConsent::PRIVACY_ACCEPTED_KEY, 1);
+        Prepare(*_engine);
         _engine->Scenes().Register(MainScene::NAME,
                                    [this](Platform::Scene& scene) { _parts = GameComposition::Build(scene); });
         _engine->Scenes().LoadScene(MainScene::NAME);
@@ -76,6 +77,9 @@ protected:
         std::error_code ignored;
         std::filesystem::remove_all(_prefsDir, ignored);
     }
+
+    // Changes the start (the saved game, the window) before the main scene is built.
+    virtual void Prepare(Platform::Engine&) {}
 
     template <class T>
     T* Resolve() {

@@ -217,6 +217,26 @@ TEST_F(VisualsSceneTest, DrawListPaintsEachSideInItsSkinAndShowsCounts) {
     })) << "no label " << count;
 }
 
+TEST_F(VisualsSceneTest, CountsTooSmallToReadAreLeftOutUntilTheViewGrowsAgain) {
+    const auto labels = [](const std::vector<Platform::DrawCommand>& list) {
+        return std::count_if(list.begin(), list.end(), [](const Platform::DrawCommand& c) {
+            return c.kind == Platform::DrawKind::Text && c.order.layer == DrawLayers::LABEL;
+        });
+    };
+    Platform::Renderer& renderer = _harness.GetEngine().Service<Platform::RendererService>().Get();
+    const glm::ivec2 window = renderer.ViewportSize();
+    ASSERT_GT(labels(DrawFrame()), 0);
+    // A tiny view of the same level (as behind the menu of a short window): a few pixels a number.
+    renderer.SetViewportSize(window / 8);
+    DrawFrame();  // the camera takes the new size for the next frame
+    const auto& small = DrawFrame();
+    EXPECT_EQ(labels(small), 0);
+    EXPECT_EQ(At(small, "p", DrawLayers::BODY).size(), 1u) << "the building itself is still drawn";
+    renderer.SetViewportSize(window);
+    DrawFrame();
+    EXPECT_GT(labels(DrawFrame()), 0);
+}
+
 TEST_F(VisualsSceneTest, SentFightersAreDrawnInThePlayersFighterColour) {
     ASSERT_TRUE(_harness.StartBattle());
     _harness.Run(1.0f);

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -249,6 +250,46 @@ TEST(SdlRenderer, CameraAspectFollowsTheTargetsSize) {
     }
     EXPECT_FLOAT_EQ(camera.Aspect(), 1.5f);
     EXPECT_TRUE(Near(PixelAt(target.get(), 150, 100), ENEMY_RED));
+    SDL_DestroyRenderer(software);
+}
+
+// Runs of lit pixels down column `x`.
+int LitRunsDown(SDL_Surface* surface, int x) {
+    int runs = 0;
+    bool lit = false;
+    for (int y = 0; y < surface->h; ++y) {
+        const bool now = PixelAt(surface, x, y).r > 100;
+        runs += now && !lit;
+        lit = now;
+    }
+    return runs;
+}
+
+TEST(SdlRenderer, SmallCaptionsKeepEveryRowOfTheirGlyphsAtAnyHeight) {
+    SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_RGBA32));
+    SDL_Renderer* software = SDL_CreateSoftwareRenderer(target.get());
+    ASSERT_NE(software, nullptr) << SDL_GetError();
+    {
+        SdlRenderer renderer(software, ArtRoot());
+        renderer.SetClearColor(glm::vec4(0, 0, 0, 1));
+        // A small window scales the interface to heights between whole pixels.
+        for (const float height : {9.6f, 11.6f, 12.4f, 13.5f, 15.7f, 18.55f, 21.4f, 23.6f}) {
+            for (const bool bold : {false, true}) {
+                SCOPED_TRACE(testing::Message() << height << (bold ? " bold" : ""));
+                renderer.BeginFrame();
+                renderer.DrawText("E", {32.3f, 24.4f}, height, glm::vec4(1), TextAlign::Center, bold,
+                                  {0, 0, DrawSpace::Screen});
+                renderer.EndFrame();
+                SDL_RenderPresent(software);
+                int left = target->w, right = -1;
+                for (int y = 0; y < target->h; ++y)
+                    for (int x = 0; x < target->w; ++x)
+                        if (PixelAt(target.get(), x, y).r > 100) left = std::min(left, x), right = std::max(right, x);
+                ASSERT_LT(left, right) << "nothing drawn";
+                EXPECT_EQ(LitRunsDown(target.get(), left + (right - left) * 3 / 5), 3) << "the three bars of the E";
+            }
+        }
+    }
     SDL_DestroyRenderer(software);
 }
 

@@ -4,6 +4,7 @@
 // the line height in pixels. Text catches no fingers unless asked to.
 #include <string>
 
+#include "platform/ScreenRect.h"
 #include "ui/toolkit/UIGraphic.h"
 
 class UIText : public UIGraphic {
@@ -21,8 +22,15 @@ public:
     void SetBold(bool bold) { _bold = bold; }
 
     void Draw(Platform::Renderer& renderer, Platform::DrawOrder order) const override;
+    // Where its caption's glyphs land on the screen, as `renderer` draws them; the
+    // caption may run past its rectangle, which only places it.
+    Platform::ScreenRect DrawnRect(Platform::Renderer& renderer) const;
 
 private:
+    // Where the line is drawn from, and its height on the screen.
+    glm::vec2 Anchor() const;
+    float DrawnHeight() const;
+
     std::string _text;
     float _fontSize;
     Platform::TextAlign _align = Platform::TextAlign::Center;
