@@ -11,13 +11,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BattleStandIns.h"
+
 #include "battlefield/Building.h"
 #include "battlefield/Fighter.h"
 #include "battlefield/FighterGroupsSystem.h"
 #include "battlefield/FighterMovement.h"
 #include "battlefield/ForcesBalance.h"
-#include "battlefield/IBattleState.h"
-#include "battlefield/IPopulationBalance.h"
 #include "battlefield/Population.h"
 #include "battlefield/Spawner.h"
 #include "platform/Engine.h"
@@ -53,17 +53,6 @@ constexpr int BUILDINGS_PER_SIDE = 4;
 constexpr float DENSITY = 2.0f;
 // Share of fighters sent into another side's quarter (where they meet enemies).
 constexpr float CROSSING = 0.05f;
-
-struct Balance : IPopulationBalance {
-    float GetStartPopulation(PlayerType) override { return 10.0f; }
-    float GetPopulationRate(PlayerType) override { return 1.0f; }
-    float GetBuildingPopulationLimit(PlayerType) override { return 60.0f; }
-};
-
-struct Running : IBattleState {
-    bool IsGameStarted() const override { return true; }
-    bool IsTutorial() const override { return false; }
-};
 
 std::vector<PathNode> Corridor(glm::vec3 from, glm::vec3 to) {
     const glm::vec3 d = glm::normalize(to - from);
@@ -151,8 +140,8 @@ public:
 private:
     int _target;
     Platform::Engine _engine;
-    Balance _balance;
-    Running _running;
+    BenchStandIns::FixedBalance _balance;
+    BenchStandIns::RunningBattle _running;
     Platform::Random _random;
     FighterMovementSystem* _movement = nullptr;
     ForcesBalance* _forces = nullptr;

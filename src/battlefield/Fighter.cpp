@@ -11,7 +11,6 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/ObjectPool.h"
-#include "platform/Physics2D.h"
 #include "platform/Random.h"
 
 Fighter::Fighter(FighterSettings settings) : _settings(std::move(settings)) {
@@ -33,30 +32,10 @@ void Fighter::RegisterPool(Platform::ObjectPool& pool, const std::string& key, c
     pool.Register(key, [settings](Platform::Engine& engine) -> Platform::GameObject& {
         Platform::GameObject& object = engine.CreateGameObject("Fighter");
         object.SetLayer(settings.layer);
-        object.AddComponent<Platform::CircleCollider2D>(settings.radius);
         object.AddComponent<Fighter>(settings);
         return object;
     });
 }
-
-namespace {
-// Its address marks collider user data that points at a Fighter.
-constexpr char FIGHTER_KIND = 0;
-}  // namespace
-
-Fighter* Fighter::Of(const Platform::Collider2D* collider) {
-    if (!collider) return nullptr;
-    if (void* fighter = collider->UserData(&FIGHTER_KIND)) return static_cast<Fighter*>(fighter);
-    // A collider the fighter did not attach itself (e.g. on a child object).
-    return collider->GetComponentInParent<Fighter>();
-}
-
-void Fighter::AttachCollider() {
-    _collider = GetComponent<Platform::Collider2D>();
-    if (_collider) _collider->SetUserData(this, &FIGHTER_KIND);
-}
-
-void Fighter::Awake() { AttachCollider(); }
 
 void Fighter::OnDisable() {
     // Despawned or switched off by anyone: this object no longer carries a live fighter.
@@ -68,7 +47,6 @@ void Fighter::Init(PlayerType owner, Building& target, float step, const std::ve
                    float speed) {
     assert(!FighterMovementSystem::IsMoving() && "fighters must not start during the movement pass");
     if (!_isDied) Platform::Log::Error("Fighter", "DOUBLE INIT");
-    if (!_collider) AttachCollider();
 
     _speed = speed;
     _amount = amount;
@@ -116,6 +94,11 @@ glm::vec3 Fighter::GetWaypoint() const { return _pathHead < _path.size() ? _path
 
 float Fighter::ContactRadius() const { return _settings.radius; }
 
+float Fighter::BodyRadius() const {
+    const glm::vec3 scale = GetTransform().LossyScale();
+    return _settings.radius * std::max(std::abs(scale.x), std::abs(scale.y));
+}
+
 void Fighter::PublishWaypoint() {
     if (_movement) _movement->SetDestination(_slot, GetWaypoint());
 }
@@ -136,23 +119,6 @@ void Fighter::CheckDestination() {
     target = _target.Get();
     const bool silent = target && target->Owner() == _owner;
     Die(true, silent);
-}
-
-bool Fighter::TestContact() {
-    if (_isDied) return false;
-    auto& physics = GetEngine().Service<Platform::Physics2D>();
-    const glm::vec3 position = Position();
-    return ResolveContact(
-        physics.OverlapCircle(glm::vec2(position), ContactRadius(), _settings.enemyLayerMask, _collider));
-}
-
-bool Fighter::ResolveContact(Platform::Collider2D* found) {
-    if (_isDied || !found) return false;
-    Fighter* other = Of(found);
-    if (!other || other == this || other->_isDied || other->_owner == _owner) return false;
-    Die(false, false);
-    other->Die(true, false);
-    return true;
 }
 
 void Fighter::Die(bool withoutEffect, bool isSoundDisabled) {

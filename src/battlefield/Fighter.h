@@ -5,7 +5,8 @@
 // life, Die ends it and returns the object to the pool.
 //
 // Fighters do not tick: the FighterMovementSystem moves them in one batched pass,
-// runs their contact tests and calls CheckDestination after each move.
+// runs their contact tests and calls CheckDestination after each move. A fighter's
+// contact shape is a circle kept by that system, not a physics collider.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,7 +20,6 @@
 #include "platform/Ref.h"
 
 namespace Platform {
-class Collider2D;
 class Engine;
 class ObjectPool;
 }  // namespace Platform
@@ -29,8 +29,10 @@ class FighterMovementSystem;
 
 // The authored part of the fighter template: what every pooled copy is built with.
 struct FighterSettings {
-    float radius = 0.15f;  // contact radius in world units per unit of scale
-    int layer = 8;         // physics layer of the fighter's collider
+    // Radius of the contact test in world units; the shape that other fighters'
+    // tests find has this radius times the fighter's scale.
+    float radius = 0.15f;
+    int layer = 8;  // layer of the fighter's contact shape
     std::uint32_t enemyLayerMask = 1u << 8;
     // Pool key of the death effect object; empty shows none.
     std::string deathEffectKey;
@@ -52,8 +54,7 @@ public:
     // Raised when this life ends; listeners are dropped at the end of every life.
     Platform::Event<>& Died() { return _died; }
 
-    // Registers the pool template `key`: an object with a Fighter and its circle
-    // collider on the settings' layer.
+    // Registers the pool template `key`: an object on the settings' layer with a Fighter.
     static void RegisterPool(Platform::ObjectPool& pool, const std::string& key, const FighterSettings& settings);
 
     void Init(PlayerType owner, Building& target, float step, const std::vector<PathNode>& path, int amount,
@@ -62,14 +63,6 @@ public:
     glm::vec3 GetWaypoint() const;
     void CheckDestination();
     void Die(bool withoutEffect, bool isSoundDisabled);
-    // Looks for an enemy fighter touching this one and, when found, both die.
-    // Returns true when a contact killed this fighter.
-    bool TestContact();
-    // The contact half of TestContact for a collider found by a query.
-    bool ResolveContact(Platform::Collider2D* found);
-    // The fighter a collider stands for, or null for any other collider; O(1) for
-    // the collider a fighter carries.
-    static Fighter* Of(const Platform::Collider2D* collider);
 
     PlayerType Owner() const { return _owner; }
     float Speed() const { return _speed; }
@@ -79,7 +72,8 @@ public:
     const FighterSettings& Settings() const { return _settings; }
     // World radius of the contact test.
     float ContactRadius() const;
-    Platform::Collider2D* Collider() const { return _collider; }
+    // World radius of the shape other fighters' contact tests and towers find.
+    float BodyRadius() const;
     // Remaining waypoints, head first.
     std::size_t WaypointCount() const { return _path.size() - _pathHead; }
     // The waypoint `index` places after the head.
@@ -91,7 +85,6 @@ public:
     float FacingDegrees() const;
 
 protected:
-    void Awake() override;
     void OnDisable() override;
 
 private:
@@ -99,12 +92,10 @@ private:
 
     void PlaySound(const char* sound);
     void PublishWaypoint();
-    void AttachCollider();
 
     FighterSettings _settings;
     PlayerType _owner = PlayerType::Neutral;
     Platform::Ref<Building> _target;
-    Platform::Collider2D* _collider = nullptr;
     bool _isDied = true;
     int _amount = 1;
     float _speed = 5.0f;

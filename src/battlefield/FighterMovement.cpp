@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 #include "battlefield/Fighter.h"
 #include "platform/Engine.h"
+#include "platform/GameObject.h"
 #include "platform/JobSystem.h"
-#include "platform/Physics2D.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
 
@@ -15,7 +17,48 @@ std::atomic<int> FighterMovementSystem::_moving{0};
 
 namespace {
 constexpr std::size_t PREFETCH_DISTANCE = 8;
-constexpr float CELL_SIZE_PER_RADIUS = 6.0f;
+constexpr std::uint32_t CELL_PREFETCH_DISTANCE = 4;
+// Cell edge over the largest contact reach (a fighter's own radius plus the largest
+// shape it may find), between these bounds. Smaller cells cost more cells per
+// query and more crossings per frame, larger ones more shapes per query; the grid
+// starts coarse and follows the crowd so that a cell holds about CELL_TARGET shapes
+// (spread along corridors on a large field, packed on a crowded screen).
+constexpr float COARSEST_CELL_PER_REACH = 12.0f;
+constexpr float FINEST_CELL_PER_REACH = 2.2f;  // a query still reaches only the next cells
+constexpr float CELL_TARGET = 16.0f;
+// The crowd must stray this far from the target before the grid is rebuilt.
+constexpr float CELL_SLACK = 4.0f;
+constexpr float SMALLEST_CELL = 1e-3f;
+// Holes are squeezed out once they pass this share of the slots, and this many.
+constexpr std::size_t HOLE_SHARE_DIVISOR = 8;
+constexpr std::size_t MIN_HOLES_TO_COMPACT = 256;
+
+std::uint32_t SideBit(PlayerType side) { return 1u << static_cast<unsigned>(side); }
+
+bool ValidQuery(glm::vec2 center, float radius) {
+    return std::isfinite(center.x) && std::isfinite(center.y) && radius >= 0.0f && std::isfinite(radius);
+}
+
+// Four floats, and the masks their comparisons give (GCC and Clang vector types,
+// on SSE here and NEON on phones).
+using Floats = float __attribute__((vector_size(16)));
+using Ints = std::int32_t __attribute__((vector_size(16)));
+
+bool Touches(glm::vec2 a, float ra, glm::vec2 b, float rb) {
+    const glm::vec2 d = a - b;
+    const float r = ra + rb;
+    return d.x * d.x + d.y * d.y <= r * r;
+}
+
+// Keeps the arrays of one slot layout in step.
+template <class... Arrays>
+void MoveSlot(std::size_t to, std::size_t from, Arrays&... arrays) {
+    ((arrays[to] = arrays[from]), ...);
+}
+template <class... Arrays>
+void ResizeSlots(std::size_t size, Arrays&... arrays) {
+    (arrays.resize(size), ...);
+}
 }  // namespace
 
 void MovingJob::Execute(std::size_t index) const {
@@ -37,14 +80,13 @@ void MovingJob::Execute(std::size_t index) const {
     Positions[index] = position + direction * LinearSpeeds[index] * DeltaTime;
 }
 
-FighterMovementSystem::FighterMovementSystem() = default;
+FighterMovementSystem::FighterMovementSystem() : _cellPerReach(COARSEST_CELL_PER_REACH) {}
 
 // OnDestroy has already let go of the fighters; by now they may be gone, so only
 // the buffers are dropped.
 FighterMovementSystem::~FighterMovementSystem() = default;
 
 void FighterMovementSystem::Awake() {
-    _physics = &GetEngine().Service<Platform::Physics2D>();
     _jobs = &GetEngine().Service<Platform::JobSystem>();
     _created.Reset(Fighter::FighterCreated(), [this](Fighter& fighter) { Add(fighter); });
     _died.Reset(Fighter::FighterDied(), [this](Fighter& fighter) { Remove(fighter); });
@@ -66,49 +108,55 @@ void FighterMovementSystem::Add(Fighter& fighter) {
     std::uint32_t slot = fighter._slot;
     if (fighter._movement != this) {
         slot = static_cast<std::uint32_t>(_fighters.size());
-        _fighters.push_back(&fighter);
-        _transforms.push_back(&transform);
-        _colliders.push_back(fighter.Collider());
-        _positions.push_back(transform.Position());
-        _rotations.push_back(transform.Rotation());
-        _destinations.emplace_back(0.0f);
-        _speeds.push_back(0.0f);
-        _radii.push_back(0.0f);
-        _tolerances.push_back(0.0f);
-        _masks.push_back(0);
+        ResizeSlots(slot + 1u, _fighters, _transforms, _positions, _rotations, _destinations, _speeds,
+                    _tolerances, _shapes);
+        _fighters[slot] = &fighter;
+        _transforms[slot] = &transform;
         fighter._movement = this;
         fighter._slot = slot;
         ++_live;
     } else {
         // Started again while tracked: keep the slot, take the new life's values.
-        _positions[slot] = transform.Position();
-        _rotations[slot] = transform.Rotation();
+        _grid.Erase(slot);
     }
+    _positions[slot] = transform.Position();
+    _rotations[slot] = transform.Rotation();
     _destinations[slot] = fighter.GetWaypoint();
     _speeds[slot] = fighter.Speed();
-    _radii[slot] = fighter.ContactRadius();
     const float tolerance = Fighter::DISTANCE_TOLERANCE * transform.LocalScale().x;
     _tolerances[slot] = tolerance * tolerance;
-    _masks[slot] = fighter.Settings().enemyLayerMask;
-    if (_radii[slot] > _contactReach) {
-        _contactReach = _radii[slot];
-        _cellSizeDirty = true;
+    Shape& shape = _shapes[slot];
+    shape = {fighter.ContactRadius(), fighter.BodyRadius(), 1u << fighter.GetGameObject().Layer(),
+             fighter.Settings().enemyLayerMask, fighter.Owner()};
+    if (!_hasSharedShape) {
+        _sharedShape = shape;
+        _hasSharedShape = true;
     }
-    // Its scale was set after the collider registered; re-read the shape.
-    if (Platform::Collider2D* collider = fighter.Collider(); collider && collider->IsRegistered())
-        _physics->MarkMoved(*collider);
+    // Shared while every fighter looks at the layer all are on with the same reach.
+    _uniformShapes = _uniformShapes && shape.reach == _sharedShape.reach && shape.mask == _sharedShape.mask &&
+                     shape.layerBit == _sharedShape.layerBit && (shape.layerBit & shape.mask) != 0;
+    const bool reachGrew = shape.reach > _maxReach || shape.radius > _maxRadius;
+    _maxReach = std::max(_maxReach, shape.reach);
+    _maxRadius = std::max(_maxRadius, shape.radius);
+    if (reachGrew) {
+        Regrid();  // lists this fighter too
+        return;
+    }
+    _grid.Insert(slot, glm::vec2(_positions[slot]), shape.radius);
 }
 
 void FighterMovementSystem::Remove(Fighter& fighter) {
     assert(!IsMoving() && "fighters must not be removed during the movement pass");
     if (fighter._movement != this) return;
-    // The slot stays as a hole until the end of the frame so that passes in
-    // progress keep their indices.
-    _fighters[fighter._slot] = nullptr;
+    // The slot stays as a hole, so that passes in progress keep their indices.
+    const std::uint32_t slot = fighter._slot;
+    _grid.Erase(slot);
+    _fighters[slot] = nullptr;
     fighter._movement = nullptr;
     fighter._slot = UINT32_MAX;
     --_live;
-    _dirty = true;
+    ++_holes;
+    if (_resolving != NO_SLOT) NoteContactsOf(slot);
 }
 
 void FighterMovementSystem::ClearFighters() {
@@ -117,124 +165,289 @@ void FighterMovementSystem::ClearFighters() {
             fighter->_movement = nullptr;
             fighter->_slot = UINT32_MAX;
         }
-    _fighters.clear();
-    _transforms.clear();
-    _colliders.clear();
-    _positions.clear();
-    _rotations.clear();
-    _destinations.clear();
-    _speeds.clear();
-    _radii.clear();
-    _tolerances.clear();
-    _masks.clear();
+    ResizeSlots(0, _fighters, _transforms, _positions, _rotations, _destinations, _speeds, _tolerances,
+                _shapes);
+    _grid.Reset(_grid.CellSize());
     _live = 0;
-    _dirty = false;
+    _holes = 0;
+    _movedSlots = 0;
+    _hasSharedShape = false;
+    _uniformShapes = true;
 }
 
-void FighterMovementSystem::Compact() {
-    if (!_dirty) return;
-    std::size_t write = 0;
-    for (std::size_t read = 0; read < _fighters.size(); ++read) {
+void FighterMovementSystem::Regrid() {
+    const float reach = _maxReach + _maxRadius;
+    _cellPerReach = std::clamp(_cellPerReach, FINEST_CELL_PER_REACH, COARSEST_CELL_PER_REACH);
+    _grid.Reset(std::isfinite(reach) ? std::max(SMALLEST_CELL, _cellPerReach * reach) : 1.0f);
+    for (std::uint32_t slot = 0; slot < _fighters.size(); ++slot)
+        if (_fighters[slot]) _grid.Insert(slot, glm::vec2(_positions[slot]), _shapes[slot].radius);
+}
+
+void FighterMovementSystem::FollowDensity() {
+    if (_live == 0 || _crowdPerCell <= 0.0f) return;
+    // Halving the edge quarters a cell of an even crowd but only halves one of a
+    // line of fighters, so the edge moves by halves until the crowd is in range.
+    float step = 1.0f;
+    if (_crowdPerCell > CELL_TARGET * CELL_SLACK && _cellPerReach > FINEST_CELL_PER_REACH) step = 0.5f;
+    if (_crowdPerCell < CELL_TARGET / CELL_SLACK && _cellPerReach < COARSEST_CELL_PER_REACH) step = 2.0f;
+    _crowdPerCell = 0.0f;
+    if (step == 1.0f) return;
+    _cellPerReach *= step;
+    Regrid();
+}
+
+void FighterMovementSystem::CompactIfHoley() {
+    const std::size_t slots = _fighters.size();
+    if (_holes == 0 || (_live != 0 && (_holes < MIN_HOLES_TO_COMPACT || _holes * HOLE_SHARE_DIVISOR < slots)))
+        return;
+    _renamed.resize(slots);
+    std::uint32_t write = 0;
+    for (std::uint32_t read = 0; read < slots; ++read) {
         Fighter* fighter = _fighters[read];
-        if (!fighter) continue;
+        if (!fighter) {
+            _renamed[read] = NO_SLOT;
+            continue;
+        }
+        _renamed[read] = write;
         if (write != read) {
-            _fighters[write] = fighter;
-            _transforms[write] = _transforms[read];
-            _colliders[write] = _colliders[read];
-            _positions[write] = _positions[read];
-            _rotations[write] = _rotations[read];
-            _destinations[write] = _destinations[read];
-            _speeds[write] = _speeds[read];
-            _radii[write] = _radii[read];
-            _tolerances[write] = _tolerances[read];
-            _masks[write] = _masks[read];
-            fighter->_slot = static_cast<std::uint32_t>(write);
+            MoveSlot(write, read, _fighters, _transforms, _positions, _rotations, _destinations, _speeds,
+                     _tolerances, _shapes);
+            fighter->_slot = write;
         }
         ++write;
     }
     // Shrinking keeps the capacity, so a warm battle allocates nothing here.
-    _fighters.resize(write);
-    _transforms.resize(write);
-    _colliders.resize(write);
-    _positions.resize(write);
-    _rotations.resize(write);
-    _destinations.resize(write);
-    _speeds.resize(write);
-    _radii.resize(write);
-    _tolerances.resize(write);
-    _masks.resize(write);
-    _dirty = false;
+    ResizeSlots(write, _fighters, _transforms, _positions, _rotations, _destinations, _speeds, _tolerances,
+                _shapes);
+    _grid.Renumber(_renamed);
+    _holes = 0;
+    _movedSlots = 0;
 }
 
 void FighterMovementSystem::Step(float deltaTime) {
-    if (!_physics) Awake();
-    Compact();
+    if (!_jobs) Awake();
     ContactPass();
     MovePass(deltaTime);
-    WriteBack();
     ArrivalPass();
-    Compact();
+    CompactIfHoley();
+    FollowDensity();
+}
+
+namespace {
+std::size_t ChunkBegin(std::size_t chunk, std::size_t items, std::size_t chunks) {
+    return items * chunk / chunks;
+}
+}  // namespace
+
+template <class ChunkBody>
+void FighterMovementSystem::RunChunks(std::size_t items, std::size_t chunks, ChunkBody&& body) {
+    _moving.fetch_add(1, std::memory_order_relaxed);
+    if (chunks <= 1) {
+        // A small battle: not worth waking the workers for.
+        if (items != 0) body(std::size_t{0}, std::size_t{0}, items);
+    } else {
+        _jobs->ParallelFor(chunks, 1, [&](std::size_t first, std::size_t last) {
+            for (std::size_t chunk = first; chunk < last; ++chunk)
+                body(chunk, ChunkBegin(chunk, items, chunks), ChunkBegin(chunk + 1, items, chunks));
+        });
+    }
+    _moving.fetch_sub(1, std::memory_order_relaxed);
+}
+
+std::size_t FighterMovementSystem::SlotChunks() const {
+    return _live <= _grain ? 1 : (_fighters.size() + _grain - 1) / _grain;
+}
+
+FighterMovementSystem::ContactQuery FighterMovementSystem::QueryOf(std::uint32_t slot) const {
+    const Shape& shape = _shapes[slot];
+    return {glm::vec2(_positions[slot]), shape.reach, shape.mask, !_uniformShapes};
+}
+
+std::uint32_t FighterMovementSystem::FirstTouching(std::uint32_t slot, std::uint32_t cell,
+                                                   const ContactQuery& query, bool sortedCells) const {
+    const glm::vec2 center = query.center;
+    if (!ValidQuery(center, query.reach) || query.mask == 0) return NO_SLOT;
+    std::uint32_t best = NO_SLOT;
+    const Floats centerX = Floats{} + center.x, centerY = Floats{} + center.y;
+    _grid.ForEachCellNear(cell, center, query.reach + _maxRadius, [&](FighterGrid::Records records) {
+        for (std::uint32_t b = 0, blocks = records.Blocks(); b < blocks; ++b) {
+            const FighterGrid::Block& block = records.blocks[b];
+            if (sortedCells && block.slot[0] >= best) break;
+            // The test of Touches, four shapes at a time.
+            Floats x, y, radius;
+            std::memcpy(&x, block.x, sizeof x);
+            std::memcpy(&y, block.y, sizeof y);
+            std::memcpy(&radius, block.radius, sizeof radius);
+            const Floats dx = centerX - x, dy = centerY - y, reach = query.reach + radius;
+            const Ints hit = dx * dx + dy * dy <= reach * reach;
+            if (!(hit[0] | hit[1] | hit[2] | hit[3])) continue;
+            for (int lane = 0; lane < FighterGrid::LANES; ++lane) {
+                const std::uint32_t other = block.slot[lane];
+                if (!hit[lane] || other == slot || other >= best) continue;
+                if (query.checkLayers && !(_shapes[other].layerBit & query.mask)) continue;
+                best = other;
+                // In slot order the rest of the cell comes later.
+                if (sortedCells) return true;
+            }
+        }
+        return true;
+    });
+    return best;
+}
+
+void FighterMovementSystem::FightersInCircle(glm::vec2 center, float radius, std::uint32_t layerMask,
+                                             std::vector<Fighter*>& out) const {
+    out.clear();
+    if (_live == 0 || layerMask == 0 || !ValidQuery(center, radius)) return;
+    _grid.ForEachCell(center, radius + _maxRadius, [&](FighterGrid::Records records) {
+        for (std::uint32_t i = 0; i < records.count; ++i) {
+            const std::uint32_t slot = records.Slot(i);
+            if (Touches(center, radius, records.Center(i), records.Radius(i)) &&
+                (_shapes[slot].layerBit & layerMask))
+                out.push_back(_fighters[slot]);
+        }
+        return true;
+    });
+    std::sort(out.begin(), out.end(), [](const Fighter* a, const Fighter* b) { return a->_slot < b->_slot; });
 }
 
 void FighterMovementSystem::ContactPass() {
-    const std::size_t count = _fighters.size();
-    if (count == 0) return;
-    if (_cellSizeDirty) {
-        // Cells of about three query reaches (own radius plus a neighbour's) measured
-        // fastest for crowds: smaller ones cost more cell visits and more crossings
-        // per frame, larger ones more records per query.
-        _physics->SetCellSize(CELL_SIZE_PER_RADIUS * _contactReach);
-        _cellSizeDirty = false;
-    }
-    _physics->SyncTransforms();
-    _contacts.resize(count);
-    {
-        // Queries only read the broadphase, so they run on the workers; the deaths
-        // they cause are applied below in list order.
-        Platform::Physics2D::QueryPass queries(*_physics);
-        const Platform::Physics2D& physics = *_physics;
-        _jobs->ParallelFor(count, _grain, [this, &physics](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) {
-                Fighter* fighter = _fighters[i];
-                Platform::Collider2D* found =
-                    fighter ? physics.OverlapCircle(glm::vec2(_positions[i]), _radii[i], _masks[i], _colliders[i])
-                            : nullptr;
-                // Most answers are fighters of the same side walking along; telling
-                // them apart here keeps that lookup off the main thread.
-                const Fighter* other = found ? Fighter::Of(found) : nullptr;
-                _contacts[i] = {found, other && other->Owner() != fighter->Owner()};
+    if (_live == 0) return;
+    _contacts.resize(_fighters.size());
+    // The tests run cell by cell, so that a cell and its neighbours are read once
+    // for all the fighters in it. Queries only read, so they run on the workers;
+    // the deaths they cause are applied below in slot order.
+    const std::size_t cells = _grid.CellIndexEnd();
+    const std::size_t chunks = SlotChunks() <= 1 ? 1 : std::min(cells, SlotChunks());
+    if (_chunkEnemies.size() < chunks) _chunkEnemies.resize(chunks);
+    _chunkCrowding.assign(chunks, 0.0);
+    _cellSides.resize(cells);
+    // Cells in slot order first (the tests read the neighbours' cells too), and
+    // the sides each cell holds.
+    RunChunks(cells, chunks, [this](std::size_t chunk, std::size_t begin, std::size_t end) {
+        double crowding = 0.0;
+        for (std::size_t c = begin; c < end; ++c) {
+            const auto cell = static_cast<std::uint32_t>(c);
+            _grid.PrefetchCellRecords(cell + CELL_PREFETCH_DISTANCE);
+            _grid.SortBySlot(cell);
+            const FighterGrid::Records records = _grid.CellRecords(cell);
+            std::uint32_t sides = 0;
+            for (std::uint32_t i = 0; i < records.count; ++i) sides |= SideBit(_shapes[records.Slot(i)].side);
+            _cellSides[cell] = sides;
+            const double count = records.count;
+            crowding += count * count;
+        }
+        _chunkCrowding[chunk] = crowding;
+    });
+    RunChunks(cells, chunks, [this](std::size_t chunk, std::size_t begin, std::size_t end) {
+        std::vector<std::uint32_t>& enemies = _chunkEnemies[chunk];
+        enemies.clear();
+        const float widestReach = _maxReach + _maxRadius;
+        for (std::size_t c = begin; c < end; ++c) {
+            const auto cell = static_cast<std::uint32_t>(c);
+            _grid.PrefetchCellRecords(cell + CELL_PREFETCH_DISTANCE);
+            const FighterGrid::Records records = _grid.CellRecords(cell);
+            // Where a cell and its neighbours hold one side only, whatever a test
+            // finds there is a friend, and a friend's death leaves nothing else to
+            // find: such tests are skipped.
+            std::uint32_t sides = _cellSides[cell];
+            _grid.ForEachNeighbour(cell, [&](std::uint32_t next) { sides |= _cellSides[next]; });
+            const bool oneSide = (sides & (sides - 1)) == 0;
+            for (std::uint32_t i = 0; i < records.count; ++i) {
+                const std::uint32_t slot = records.Slot(i);
+                if (oneSide && _grid.NearCellsSuffice(records.Center(i), widestReach)) {
+                    _contacts[slot] = NO_SLOT;
+                    continue;
+                }
+                // The centre is the one in the cell (the same as the slot's position),
+                // and fighters of one template share their reach: no reads by slot.
+                ContactQuery query{records.Center(i), _sharedShape.reach, _sharedShape.mask, false};
+                if (!_uniformShapes) query = QueryOf(slot);
+                const std::uint32_t found = FirstTouching(slot, cell, query, true);
+                _contacts[slot] = found;
+                // Most answers are fighters of the same side walking along; only an
+                // enemy needs the main thread.
+                if (found != NO_SLOT && _shapes[found].side != _shapes[slot].side) enemies.push_back(slot);
             }
-        });
+        }
+    });
+    double crowding = 0.0;
+    for (double share : _chunkCrowding) crowding += share;
+    _crowdPerCell = static_cast<float>(crowding / static_cast<double>(_live));
+    _enemyContacts.clear();
+    for (std::size_t chunk = 0; chunk < chunks; ++chunk)
+        _enemyContacts.insert(_enemyContacts.end(), _chunkEnemies[chunk].begin(), _chunkEnemies[chunk].end());
+    std::sort(_enemyContacts.begin(), _enemyContacts.end());
+    ResolveContacts();
+}
+
+// Deaths only take fighters away, so an answer stays right unless the fighter it
+// names is gone; then the test is asked again against the current state. Only
+// enemies and the fighters whose answer died need a look, in slot order.
+void FighterMovementSystem::ResolveContacts() {
+    _stale.clear();
+    std::uint32_t visited = NO_SLOT;
+    auto visit = [&](std::uint32_t slot) {
+        if (slot == visited) return;
+        visited = slot;
+        VisitContact(slot);
+    };
+    auto visitStaleBelow = [&](std::uint32_t bound) {
+        while (!_stale.empty() && _stale.front() < bound) {
+            std::pop_heap(_stale.begin(), _stale.end(), std::greater<>());
+            const std::uint32_t slot = _stale.back();
+            _stale.pop_back();
+            visit(slot);
+        }
+    };
+    for (const std::uint32_t slot : _enemyContacts) {
+        visitStaleBelow(slot);
+        visit(slot);
     }
-    // Deaths only remove colliders, so an answer stays right unless the collider it
-    // names is gone; then ask again against the current state. Until the first
-    // collider leaves, no answer can be stale and only enemies need a look.
-    const std::size_t registered = _physics->ColliderCount();
-    bool anyLeft = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        const Contact contact = _contacts[i];
-        if (!contact.found || (!contact.enemy && !anyLeft)) continue;
-        // A dead fighter has left the list, so a slot still filled is alive.
-        Fighter* fighter = _fighters[i];
-        if (!fighter) continue;
-        bool killed = false;
-        if (!contact.found->IsRegistered())
-            killed = fighter->ResolveContact(
-                _physics->OverlapCircle(glm::vec2(_positions[i]), _radii[i], _masks[i], _colliders[i]));
-        else if (contact.enemy)
-            killed = fighter->ResolveContact(contact.found);
-        anyLeft = anyLeft || killed || _physics->ColliderCount() != registered;
-    }
+    visitStaleBelow(NO_SLOT);
+    _resolving = NO_SLOT;
+}
+
+void FighterMovementSystem::VisitContact(std::uint32_t slot) {
+    _resolving = slot;
+    Fighter* fighter = _fighters[slot];
+    std::uint32_t other = _contacts[slot];
+    // A fighter killed earlier in this resolution has left.
+    if (!fighter || other == NO_SLOT) return;
+    if (!_fighters[other]) other = FirstTouching(slot, _grid.CellOf(slot), QueryOf(slot), false);
+    if (other == NO_SLOT || _shapes[other].side == _shapes[slot].side) return;
+    Fighter* enemy = _fighters[other];
+    // The one whose test found the other leaves the effect.
+    fighter->Die(false, false);
+    enemy->Die(true, false);
+}
+
+// `dead` died while contacts were being resolved: the fighters not yet visited
+// that found it must ask again. They stand within reach of it.
+void FighterMovementSystem::NoteContactsOf(std::uint32_t dead) {
+    const glm::vec2 center(_positions[dead]);
+    const float radius = _shapes[dead].radius;
+    if (!ValidQuery(center, radius)) return;  // a shape nobody can find
+    _grid.ForEachCell(center, _maxReach + radius, [&](FighterGrid::Records records) {
+        for (std::uint32_t i = 0; i < records.count; ++i)
+            if (const std::uint32_t slot = records.Slot(i);
+                slot > _resolving && slot < _contacts.size() && _contacts[slot] == dead) {
+                _stale.push_back(slot);
+                std::push_heap(_stale.begin(), _stale.end(), std::greater<>());
+            }
+        return true;
+    });
 }
 
 void FighterMovementSystem::MovePass(float deltaTime) {
-    const std::size_t count = _fighters.size();
-    if (count == 0) return;
+    _movedSlots = 0;
+    if (_live == 0) return;
+    const std::size_t slots = _fighters.size();
 
     // Fighters normally share one parent (the level); its inverse is computed once
     // so that each worker writes local values without walking the scene graph.
     Platform::Transform* sharedParent = nullptr;
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < slots; ++i)
         if (_fighters[i]) {
             sharedParent = _transforms[i]->Parent();
             break;
@@ -253,46 +466,65 @@ void FighterMovementSystem::MovePass(float deltaTime) {
     job.Rotations = _rotations.data();
     job.DeltaTime = deltaTime;
 
-    _moving.fetch_add(1, std::memory_order_relaxed);
-    _jobs->ParallelFor(count, _grain, [&](std::size_t begin, std::size_t end) {
+    _crossings.resize(slots);
+    _arrivals.resize(slots);
+    const std::size_t chunks = SlotChunks();
+    _crossingCounts.resize(chunks);
+    _arrivalCounts.resize(chunks);
+    RunChunks(slots, chunks, [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+        std::uint32_t* crossings = _crossings.data() + begin;
+        std::uint32_t* arrivals = _arrivals.data() + begin;
+        std::uint32_t crossed = 0, arrived = 0;
         for (std::size_t i = begin; i < end; ++i) {
-            // Transforms live apart from the arrays; fetching ahead hides the miss.
-            if (i + PREFETCH_DISTANCE < end) __builtin_prefetch(_transforms[i + PREFETCH_DISTANCE], 1);
+            // Transforms and grid records live apart from the arrays; fetching
+            // ahead hides the misses.
+            if (i + 2 * PREFETCH_DISTANCE < end)
+                _grid.PrefetchCell(static_cast<std::uint32_t>(i + 2 * PREFETCH_DISTANCE));
+            if (i + PREFETCH_DISTANCE < end) {
+                __builtin_prefetch(_transforms[i + PREFETCH_DISTANCE], 1);
+                _grid.PrefetchRecord(static_cast<std::uint32_t>(i + PREFETCH_DISTANCE));
+            }
             if (!_fighters[i]) continue;
             job.Execute(i);
             Platform::Transform& transform = *_transforms[i];
+            const glm::vec3 position = _positions[i];
             if (transform.Parent() == sharedParent) {
-                transform.SetLocalPosition(glm::vec3(worldToParent * glm::vec4(_positions[i], 1.0f)));
+                transform.SetLocalPosition(glm::vec3(worldToParent * glm::vec4(position, 1.0f)));
                 transform.SetLocalRotation(parentRotationInverse * _rotations[i]);
             } else {
-                transform.SetPosition(_positions[i]);
+                transform.SetPosition(position);
                 transform.SetRotation(_rotations[i]);
             }
+            const auto slot = static_cast<std::uint32_t>(i);
+            if (_grid.SetCenter(slot, glm::vec2(position))) crossings[crossed++] = slot;
+            // Outside the tolerance circle nothing can happen on arrival (a fighter
+            // with no waypoint left stands on its destination); NaN is let through.
+            const glm::vec3 offset = position - _destinations[i];
+            if (!(glm::dot(offset, offset) > _tolerances[i])) arrivals[arrived++] = slot;
         }
+        _crossingCounts[chunk] = crossed;
+        _arrivalCounts[chunk] = arrived;
     });
-    _moving.fetch_sub(1, std::memory_order_relaxed);
+    _movedSlots = slots;
+    ApplyCrossings();
 }
 
-void FighterMovementSystem::WriteBack() {
-    const std::size_t count = _fighters.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        // Colliders live apart from the arrays; fetching ahead hides the miss.
-        if (i + PREFETCH_DISTANCE < count) __builtin_prefetch(_colliders[i + PREFETCH_DISTANCE]);
-        if (_fighters[i] && _colliders[i]) _physics->SetPosition(*_colliders[i], glm::vec2(_positions[i]));
+void FighterMovementSystem::ApplyCrossings() {
+    const std::size_t chunks = _crossingCounts.size();
+    for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+        const std::uint32_t* crossings = _crossings.data() + ChunkBegin(chunk, _movedSlots, chunks);
+        for (std::uint32_t k = 0; k < _crossingCounts[chunk]; ++k) _grid.Relist(crossings[k]);
     }
 }
 
 void FighterMovementSystem::ArrivalPass() {
-    // Only the fighters live at the start are visited; deaths leave holes, so the
+    if (_movedSlots == 0) return;
+    // Only fighters live at the start are visited; deaths leave holes, so the
     // fighter after one that dies is still visited.
-    const std::size_t count = _fighters.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Fighter* fighter = _fighters[i];
-        if (!fighter) continue;
-        // Outside the tolerance circle nothing can happen (a fighter with no
-        // waypoint left stands on its destination), so skip the call.
-        const glm::vec3 offset = _positions[i] - _destinations[i];
-        if (glm::dot(offset, offset) > _tolerances[i]) continue;
-        fighter->CheckDestination();
+    const std::size_t chunks = _arrivalCounts.size();
+    for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+        const std::uint32_t* arrivals = _arrivals.data() + ChunkBegin(chunk, _movedSlots, chunks);
+        for (std::uint32_t k = 0; k < _arrivalCounts[chunk]; ++k)
+            if (Fighter* fighter = _fighters[arrivals[k]]) fighter->CheckDestination();
     }
 }

@@ -73,6 +73,13 @@ void FighterView::RemoveAt(std::size_t slot) {
 
 void FighterView::Draw(Platform::Renderer& renderer) {
     const Platform::DrawOrder order{DrawLayers::FIGHTER, 0, Platform::DrawSpace::World};
+    // Fighters in a row that wear the same sprite go to the renderer as one batch.
+    const std::string* batchSprite = nullptr;
+    auto flush = [&] {
+        if (batchSprite) renderer.DrawSprites(*batchSprite, _batch, order);
+        _batch.clear();
+        batchSprite = nullptr;
+    };
     for (std::size_t slot = 0; slot < _live.size();) {
         Fighter* fighter = _live[slot].fighter.Get();
         if (!fighter || fighter->IsDied()) {
@@ -82,9 +89,11 @@ void FighterView::Draw(Platform::Renderer& renderer) {
         ++slot;
         const BattlefieldSprite* sprite = _live[slot - 1].skin->Renderer();
         if (!sprite || sprite->Sprite().empty()) continue;
+        if (batchSprite && *batchSprite != sprite->Sprite()) flush();
+        batchSprite = &sprite->Sprite();
         const glm::vec3 scale = fighter->GetTransform().LossyScale();
-        renderer.DrawSprite(sprite->Sprite(), glm::vec2(fighter->Position()),
-                            sprite->Size() * glm::vec2(scale), sprite->Color(),
-                            fighter->FacingDegrees() - ART_HEADING_DEGREES, order);
+        _batch.push_back({glm::vec2(fighter->Position()), sprite->Size() * glm::vec2(scale), sprite->Color(),
+                          fighter->FacingDegrees() - ART_HEADING_DEGREES});
     }
+    flush();
 }

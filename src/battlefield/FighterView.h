@@ -1,10 +1,10 @@
 #pragma once
-// Draws every live fighter in one pass of the engine's Render phase. Fighters
-// are pooled and far too many to walk the object tree for, so the view keeps its
-// own list from FighterCreated / FighterDied. A pooled fighter object is given its
-// sprite and skin setter the first time it comes to life; from then on each life
-// starts by wearing its side's skin. Each fighter is drawn turned the way it heads,
-// read from the movement pass's rotations.
+// Draws every live fighter in one pass of the engine's Render phase, as batches of
+// one sprite each. Fighters are pooled and far too many to walk the object tree
+// for, so the view keeps its own list from FighterCreated / FighterDied. A pooled
+// fighter object is given its sprite and skin setter the first time it comes to
+// life; from then on each life starts by wearing its side's skin. Each fighter is
+// drawn turned the way it heads, read from the movement pass's rotations.
 #include <cstddef>
 #include <unordered_map>
 #include <vector>
@@ -14,14 +14,11 @@
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Ref.h"
+#include "platform/Renderer.h"
 
 class Fighter;
 class FighterSkinSetter;
 class SkinManager;
-
-namespace Platform {
-class Renderer;
-}
 
 class FighterView : public Platform::Component {
 public:
@@ -57,6 +54,7 @@ private:
         FighterSkinSetter* skin;
     };
     std::vector<Live> _live;
+    std::vector<Platform::SpriteInstance> _batch;  // reused from frame to frame
     std::unordered_map<const Fighter*, std::size_t> _index;
     Platform::Subscription _created, _died, _render;
 };

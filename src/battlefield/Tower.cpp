@@ -8,9 +8,10 @@
 #include "battlefield/Building.h"
 #include "battlefield/BuildingVisualState.h"
 #include "battlefield/Fighter.h"
+#include "battlefield/FighterMovement.h"
+#include "platform/Container.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "platform/Physics2D.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
 #include "platform/Tween.h"
@@ -25,6 +26,10 @@ void SetObjectActive(Platform::Transform* transform, bool active) {
     if (transform) transform->GetGameObject().SetActive(active);
 }
 }  // namespace
+
+void Tower::Inject(Platform::Container& container) {
+    if (!_fighters) _fighters = container.Resolve<FighterMovementSystem>();
+}
 
 void Tower::Awake() {
     _building = GetComponent<Building>();
@@ -69,15 +74,16 @@ void Tower::Update() {
 }
 
 Fighter* Tower::FindTarget() const {
-    std::vector<Platform::Collider2D*>& found = _found;
+    if (!_fighters) return nullptr;
+    std::vector<Fighter*>& found = _found;
     const glm::vec3 center = GetTransform().Position();
-    GetEngine().Service<Platform::Physics2D>().OverlapCircleAll(glm::vec2(center), _radius, _layerMask, found);
+    _fighters->FightersInCircle(glm::vec2(center), _radius, _layerMask, found);
     const PlayerType own = _building ? _building->Owner() : PlayerType::Neutral;
+    // The first found, the oldest, wins ties.
     Fighter* nearest = nullptr;
     float nearestDistance = 0.0f;
-    for (Platform::Collider2D* collider : found) {
-        Fighter* fighter = collider->GetComponentInParent<Fighter>();
-        if (!fighter || fighter->IsDied()) continue;
+    for (Fighter* fighter : found) {
+        if (fighter->IsDied()) continue;
         if (fighter->Owner() == own || fighter->Owner() == PlayerType::Neutral) continue;
         const glm::vec3 offset = fighter->Position() - center;
         const float distance = glm::dot(offset, offset);

@@ -13,12 +13,12 @@
 #include "platform/Tween.h"
 
 namespace Platform {
-class Collider2D;
 class Transform;
 }  // namespace Platform
 class BattlefieldLine;
 class Building;
 class Fighter;
+class FighterMovementSystem;
 
 class Tower : public Platform::Component {
 public:
@@ -51,6 +51,10 @@ public:
     // The hostile fighter nearest to the tower within its radius, or null.
     Fighter* FindTarget() const;
 
+    void Inject(Platform::Container& container) override;
+    // The fighters to shoot at: those of this battle's movement system.
+    void SetFighters(const FighterMovementSystem* fighters) { _fighters = fighters; }
+
 protected:
     void Awake() override;
     void OnEnable() override;
@@ -67,11 +71,12 @@ private:
     Parts _parts;
     float _shootRayMultiplier = 2.0f;
     Building* _building = nullptr;
+    const FighterMovementSystem* _fighters = nullptr;
     BattlefieldLine* _shootLineRenderer = nullptr;
     float _pauseBetweenShots = 1.0f / 2.0f;
     float _lastShotTime = 0.0f;
     Platform::TweenHandle _shotSequence;
     Platform::Subscription _targetDied;  // the aimed fighter's end of life, for the running shot
     // Reused between checks so that a check allocates nothing once warm.
-    mutable std::vector<Platform::Collider2D*> _found;
+    mutable std::vector<Fighter*> _found;
 };

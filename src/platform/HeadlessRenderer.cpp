@@ -61,7 +61,7 @@ SurfacePtr HeadlessRenderer::Capture(std::string& error) {
     _rasteriser->SetCamera(GetCamera());
     _rasteriser->SetClearColor(ClearColor());
     _rasteriser->SetStaticLayersBelow(StaticLayersBelow());
-    _rasteriser->Rasterise(DrawList());
+    _rasteriser->Rasterise(DrawList(), SpriteInstances());
     SDL_RenderPresent(_software);
     SurfacePtr copy(SDL_DuplicateSurface(_target.get()));
     if (!copy) error = std::string("cannot copy the frame: ") + SDL_GetError();

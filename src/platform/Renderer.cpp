@@ -27,6 +27,7 @@ void Renderer::SetViewportSize(glm::ivec2 pixels) {
 
 void Renderer::BeginFrame() {
     _commands.clear();
+    _spriteInstances.clear();
     _sequence = 0;
 }
 
@@ -64,6 +65,17 @@ void Renderer::DrawSprite(const std::string& sprite, glm::vec2 position, glm::ve
     command.position = position;
     command.size = size;
     command.rotation = rotation;
+}
+
+void Renderer::DrawSprites(const std::string& sprite, std::span<const SpriteInstance> copies,
+                           DrawOrder order) {
+    if (copies.empty()) return;
+    DrawCommand& command = Push(DrawKind::Sprites, glm::vec4(1.0f), order);
+    command.sprite = sprite;
+    command.position = copies.front().position;
+    command.firstSprite = static_cast<std::uint32_t>(_spriteInstances.size());
+    command.spriteCount = static_cast<std::uint32_t>(copies.size());
+    _spriteInstances.insert(_spriteInstances.end(), copies.begin(), copies.end());
 }
 
 void Renderer::DrawLine(glm::vec2 from, glm::vec2 to, float width, glm::vec4 color, DrawOrder order) {

@@ -20,7 +20,7 @@ namespace Platform {
 
 class Camera;
 
-enum class DrawKind { Sprite, Line, Curve, Circle, Ring, Arc, Rect, Text, Mesh };
+enum class DrawKind { Sprite, Line, Curve, Circle, Ring, Arc, Rect, Text, Mesh, Sprites };
 enum class DrawSpace { World, Screen };
 enum class TextAlign { Left, Center, Right };
 
@@ -30,6 +30,14 @@ struct DrawOrder {
     int layer = 0;
     int order = 0;
     DrawSpace space = DrawSpace::World;
+};
+
+// One copy of a sprite in a DrawSprites batch: what a DrawSprite call takes.
+struct SpriteInstance {
+    glm::vec2 position{0.0f};
+    glm::vec2 size{0.0f};
+    glm::vec4 color{1.0f};
+    float rotation = 0.0f;
 };
 
 // An RGBA image made in code (4 bytes a pixel, R first, rows top to bottom) that
@@ -89,6 +97,9 @@ struct DrawCommand {
     std::string text;          // rich text as given
     std::vector<glm::vec2> points;  // lines; curves hold the sampled points
     std::shared_ptr<const Mesh> mesh;  // meshes
+    // Sprites batches: their copies, a range of the renderer's SpriteInstances().
+    std::uint32_t firstSprite = 0;
+    std::uint32_t spriteCount = 0;
 };
 
 // 0xRRGGBB to a colour.
@@ -120,10 +131,18 @@ public:
     // the next BeginFrame.
     void EndFrame();
     const std::vector<DrawCommand>& DrawList() const { return _commands; }
+    // The copies of every Sprites batch of the frame; a batch names its range.
+    std::span<const SpriteInstance> SpriteInstances() const { return _spriteInstances; }
+    std::span<const SpriteInstance> SpritesOf(const DrawCommand& batch) const {
+        return SpriteInstances().subspan(batch.firstSprite, batch.spriteCount);
+    }
 
     // `size` is the drawn size (world units or pixels); sprites are tinted by `color`.
     void DrawSprite(const std::string& sprite, glm::vec2 position, glm::vec2 size, glm::vec4 color = glm::vec4(1.0f),
                     float rotation = 0.0f, DrawOrder order = {});
+    // Many copies of one sprite, drawn in their order as a DrawSprite call each
+    // would draw them, at the cost of one call (crowds of fighters).
+    void DrawSprites(const std::string& sprite, std::span<const SpriteInstance> copies, DrawOrder order = {});
     void DrawLine(glm::vec2 from, glm::vec2 to, float width, glm::vec4 color, DrawOrder order = {});
     void DrawPolyline(std::span<const glm::vec2> points, float width, glm::vec4 color, bool closed = false,
                       DrawOrder order = {});
@@ -162,6 +181,7 @@ private:
     DrawCommand& Push(DrawKind kind, glm::vec4 color, DrawOrder order);
 
     std::vector<DrawCommand> _commands;
+    std::vector<SpriteInstance> _spriteInstances;
     Camera* _camera = nullptr;
     glm::vec4 _clearColor{0.12f, 0.13f, 0.16f, 1.0f};
     int _staticLayersBelow = INT_MIN;

@@ -131,15 +131,17 @@ void SdlRenderer::Render(const std::vector<DrawCommand>& commands) {
         SetViewportSize({width, height});
         if (Camera* camera = GetCamera()) camera->SetViewportSize(glm::vec2(ViewportSize()));
     }
-    Rasterise(commands);
+    Rasterise(commands, SpriteInstances());
 }
 
-void SdlRenderer::Rasterise(const std::vector<DrawCommand>& commands) {
+void SdlRenderer::Rasterise(const std::vector<DrawCommand>& commands,
+                            std::span<const SpriteInstance> sprites) {
     ++_frame;
     const SDL_Color clear = ToSdl(ClearColor());
     SDL_SetRenderDrawColor(_renderer, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(_renderer);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    _frameSprites = sprites;
     for (size_t i = DrawStaticLayers(commands); i < commands.size(); ++i) Draw(commands[i]);
     EvictUnusedText();
     EvictUnusedImages();
@@ -150,6 +152,9 @@ void SdlRenderer::Draw(const DrawCommand& command) {
     switch (command.kind) {
         case DrawKind::Sprite:
             DrawSpriteCommand(command);
+            break;
+        case DrawKind::Sprites:
+            DrawSpritesCommand(command, _frameSprites.subspan(command.firstSprite, command.spriteCount));
             break;
         case DrawKind::Line:
         case DrawKind::Curve:
@@ -224,6 +229,9 @@ std::uint64_t SdlRenderer::StaticKey(const std::vector<DrawCommand>& commands, s
         key.Add(c.sprite);
         key.Add(c.text);
         for (glm::vec2 point : c.points) key.Add(point);
+        if (c.kind == DrawKind::Sprites)
+            for (const SpriteInstance& copy : _frameSprites.subspan(c.firstSprite, c.spriteCount))
+                key.Add(copy);
     }
     return key.Value();
 }
@@ -335,6 +343,62 @@ void SdlRenderer::DrawSpriteCommand(const DrawCommand& command) {
     if (command.size.x < 0) flip |= SDL_FLIP_HORIZONTAL;
     if (command.size.y < 0) flip |= SDL_FLIP_VERTICAL;
     SDL_RenderCopyExF(_renderer, texture, nullptr, &target, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+// The quads DrawSpriteCommand would draw, one textured geometry call for them all:
+// a renderer that rasterises in software pays per call far more than per pixel.
+void SdlRenderer::DrawSpritesCommand(const DrawCommand& command, std::span<const SpriteInstance> copies) {
+    if (copies.empty()) return;
+    const float scale = Scale(command);
+    float drawnHeight = 0.0f;
+    for (const SpriteInstance& copy : copies)
+        drawnHeight = std::max(drawnHeight, std::abs(copy.size.y) * scale);
+    SDL_Texture* texture = _textures.GetForHeight(command.sprite, drawnHeight);
+    if (!texture) return;
+    // The tint travels with the vertices.
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    const bool world = command.order.space == DrawSpace::World;
+    // Camera::WorldToScreen, with its transform read once for the batch.
+    glm::quat toCamera(1.0f, 0.0f, 0.0f, 0.0f);
+    glm::vec3 cameraPosition(0.0f);
+    glm::vec2 viewCenter(0.0f);
+    float cameraAngle = 0.0f;
+    if (world) {
+        const Transform& transform = GetCamera()->GetTransform();
+        toCamera = glm::inverse(transform.Rotation());
+        cameraPosition = transform.Position();
+        viewCenter = GetCamera()->ViewportSize() * 0.5f;
+        cameraAngle = transform.EulerZ();
+    }
+    _vertices.clear();
+    _indices.clear();
+    _vertices.reserve(copies.size() * 4);
+    _indices.reserve(copies.size() * 6);
+    for (const SpriteInstance& copy : copies) {
+        glm::vec2 center = copy.position;
+        if (world) {
+            const glm::vec3 local = toCamera * (glm::vec3(copy.position, 0.0f) - cameraPosition);
+            center = {viewCenter.x + local.x * scale, viewCenter.y - local.y * scale};
+        }
+        const glm::vec2 half = glm::abs(copy.size) * scale * 0.5f;
+        // Clockwise on screen, as SDL_RenderCopyEx turns.
+        const float angle = (world ? cameraAngle - copy.rotation : -copy.rotation) * DEGREES_TO_RADIANS;
+        const float c = std::cos(angle), s = std::sin(angle);
+        const glm::vec2 across(half.x * c, half.x * s), down(-half.y * s, half.y * c);
+        const float u0 = copy.size.x < 0 ? 1.0f : 0.0f, v0 = copy.size.y < 0 ? 1.0f : 0.0f;
+        const SDL_Color color = ToSdl(copy.color);
+        const int base = static_cast<int>(_vertices.size());
+        const glm::vec2 corners[4] = {center - across - down, center + across - down, center + across + down,
+                                      center - across + down};
+        const SDL_FPoint uv[4] = {{u0, v0}, {1.0f - u0, v0}, {1.0f - u0, 1.0f - v0}, {u0, 1.0f - v0}};
+        for (int k = 0; k < 4; ++k) _vertices.push_back({{corners[k].x, corners[k].y}, color, uv[k]});
+        for (int i : {0, 1, 2, 0, 2, 3}) _indices.push_back(base + i);
+    }
+    SDL_RenderGeometry(_renderer, texture, _vertices.data(), static_cast<int>(_vertices.size()),
+                       _indices.data(), static_cast<int>(_indices.size()));
+    _vertices.clear();
+    _indices.clear();
 }
 
 void SdlRenderer::DrawLineCommand(const DrawCommand& command) {

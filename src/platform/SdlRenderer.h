@@ -41,8 +41,9 @@ public:
 
     glm::vec2 MeasureText(const std::string& richText, float height, bool bold) override;
 
-    // Clears to the clear colour and draws `commands` in their order.
-    void Rasterise(const std::vector<DrawCommand>& commands);
+    // Clears to the clear colour and draws `commands` in their order; `sprites`
+    // holds the copies their Sprites batches name.
+    void Rasterise(const std::vector<DrawCommand>& commands, std::span<const SpriteInstance> sprites);
     // Times the static layers were drawn again (a first time included).
     std::int64_t StaticRedraws() const { return _staticRedraws; }
 
@@ -68,6 +69,7 @@ private:
     size_t DrawStaticLayers(const std::vector<DrawCommand>& commands);
     std::uint64_t StaticKey(const std::vector<DrawCommand>& commands, size_t count, glm::ivec2 size) const;
     void DrawSpriteCommand(const DrawCommand& command);
+    void DrawSpritesCommand(const DrawCommand& command, std::span<const SpriteInstance> copies);
     void DrawLineCommand(const DrawCommand& command);
     void DrawCircleCommand(const DrawCommand& command);
     void DrawArcCommand(const DrawCommand& command, float startAngle, float sweep);
@@ -95,6 +97,8 @@ private:
     std::unordered_map<std::string, CachedTexture> _texts;
     std::unordered_map<std::uint64_t, CachedTexture> _images;  // by Image::Id
     std::map<int, std::string> _inlineSprites{{0, "coin"}};
+    // The copies the Sprites batches of the frame being rasterised name.
+    std::span<const SpriteInstance> _frameSprites;
     std::vector<SDL_Vertex> _vertices;
     std::vector<int> _indices;
     std::int64_t _frame = 0;

@@ -29,9 +29,22 @@ void TextureCache::Clear() {
 
 SDL_Texture* TextureCache::Get(const std::string& name) {
     if (auto found = _textures.find(name); found != _textures.end()) return found->second;
+    return Load(name, name, SVG_PIXEL_HEIGHT);
+}
+
+SDL_Texture* TextureCache::GetForHeight(const std::string& name, float drawnHeight) {
+    int height = MIN_PIXEL_HEIGHT;
+    while (height < SVG_PIXEL_HEIGHT && static_cast<float>(height) < 2.0f * drawnHeight) height *= 2;
+    if (height >= SVG_PIXEL_HEIGHT) return Get(name);
+    const std::string key = name + '@' + std::to_string(height);
+    if (auto found = _textures.find(key); found != _textures.end()) return found->second;
+    return Load(name, key, height);
+}
+
+SDL_Texture* TextureCache::Load(const std::string& name, const std::string& key, int svgPixelHeight) {
     std::string error;
     SDL_Texture* texture = nullptr;
-    if (SDL_Surface* surface = LoadSurface(_artRoot, name, SVG_PIXEL_HEIGHT, error)) {
+    if (SDL_Surface* surface = LoadSurface(_artRoot, name, svgPixelHeight, error)) {
         texture = SDL_CreateTextureFromSurface(_renderer, surface);
         SDL_FreeSurface(surface);
         if (!texture) error = "sprite \"" + name + "\": cannot make a texture: " + SDL_GetError();
@@ -43,7 +56,7 @@ SDL_Texture* TextureCache::Get(const std::string& name) {
     } else {
         Log::Error("TextureCache", error);
     }
-    _textures.emplace(name, texture);
+    _textures.emplace(key, texture);
     return texture;
 }
 

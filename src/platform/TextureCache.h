@@ -24,6 +24,12 @@ public:
 
     // Null when the sprite cannot be loaded.
     SDL_Texture* Get(const std::string& name);
+    // The sprite for drawing at about `drawnHeight` pixels: SVG art rasterised at
+    // twice that height (a power of two from MIN_PIXEL_HEIGHT up), so that small
+    // copies are filtered from a small texture: cheaper to sample, and it aliases
+    // less without mipmaps.
+    SDL_Texture* GetForHeight(const std::string& name, float drawnHeight);
+    static constexpr int MIN_PIXEL_HEIGHT = 32;
     void Clear();
 
     // Reads one sprite file into a new surface (caller frees it), or returns null
@@ -32,6 +38,8 @@ public:
                                     std::string& error);
 
 private:
+    SDL_Texture* Load(const std::string& name, const std::string& key, int svgPixelHeight);
+
     SDL_Renderer* _renderer;
     std::filesystem::path _artRoot;
     std::unordered_map<std::string, SDL_Texture*> _textures;  // null entries remember failures

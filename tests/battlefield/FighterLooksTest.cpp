@@ -10,6 +10,7 @@
 #include "battlefield/BattleParticles.h"
 #include "battlefield/BuildingVisualState.h"
 #include "battlefield/DrawLayers.h"
+#include "battlefield/DrawnFighters.h"
 #include "battlefield/FighterDeathEffect.h"
 #include "battlefield/FighterFixture.h"
 #include "battlefield/FighterSkinSetter.h"
@@ -40,14 +41,11 @@ protected:
         _view = &_engine.CreateGameObject("View").AddComponent<FighterView>();
         _renderer.SetCamera(&_engine.CreateGameObject("Camera").AddComponent<Platform::Camera>());
     }
-    std::vector<Platform::DrawCommand> Fighters() {
+    std::vector<Platform::SpriteInstance> Fighters() {
         _renderer.BeginFrame();
         _view->Draw(_renderer);
         _renderer.EndFrame();
-        std::vector<Platform::DrawCommand> found;
-        for (const auto& command : _renderer.DrawList())
-            if (command.order.layer == DrawLayers::FIGHTER) found.push_back(command);
-        return found;
+        return DrawnFighters(_renderer);
     }
 
     FighterView* _view = nullptr;

@@ -115,9 +115,12 @@ TEST_F(FighterMovementTest, WritesWorldPositionsUnderAMovedParent) {
     // Each frame turns a fraction 10 * dt of the way that is left.
     const float turned = 45.0f * (1.0f - std::pow(1.0f - 10.0f * FRAME, 10.0f));
     EXPECT_NEAR(fighter.GetTransform().EulerZ(), turned, 0.01f);
-    // The physics copy follows: a query at the new place finds it.
-    auto& physics = _engine.Service<Platform::Physics2D>();
-    EXPECT_EQ(physics.OverlapCircle(glm::vec2(p), 0.01f, 1u << _settings.layer), fighter.Collider());
+    // The contact grid follows: a query at the new place finds it, one at the old place does not.
+    std::vector<Fighter*> found;
+    _movement->FightersInCircle(glm::vec2(p), 0.01f, 1u << _settings.layer, found);
+    EXPECT_EQ(found, std::vector<Fighter*>{&fighter});
+    _movement->FightersInCircle(glm::vec2(0.0f), 0.01f, 1u << _settings.layer, found);
+    EXPECT_TRUE(found.empty());
 }
 
 TEST_F(FighterMovementTest, ClearingForgetsFightersThatRaisedNoDeath) {

@@ -202,24 +202,18 @@ TEST_F(FighterTest, PooledFighterReusedReportsOnlyToItsCurrentGroup) {
     EXPECT_EQ(FighterGroupsSystem::GetGroup(second)->Amount(), 0);
 }
 
-TEST_F(FighterTest, ColliderLeadsToItsFighterAndOtherCollidersToNone) {
-    Fighter& fighter = SpawnFighter(PlayerType::Second, *_home, Corridor({20, 0, 0}, {-20, 0, 0}), {20, 0, 0});
-    EXPECT_EQ(Fighter::Of(fighter.Collider()), &fighter);
-    EXPECT_EQ(Fighter::Of(nullptr), nullptr);
-
-    // A plain collider on the fighters' layer, and one whose data is of another kind.
+TEST_F(FighterTest, APlainColliderOnTheFightersLayerIsNoEnemy) {
+    // Contact shapes are the fighters' own; a physics collider on their layer is
+    // not one of them, so a fighter standing on it walks on.
+    Fighter& fighter =
+        SpawnFighter(PlayerType::Second, *_home, Corridor({20, 0, 0}, {-20, 0, 0}), {20, 0, 0});
     Platform::GameObject& wall = _engine.CreateGameObject("Wall", &_level->GetTransform());
     wall.SetLayer(_settings.layer);
-    auto& plain = wall.AddComponent<Platform::CircleCollider2D>(0.5f);
-    EXPECT_EQ(Fighter::Of(&plain), nullptr);
-    static const char otherKind = 0;
-    plain.SetUserData(&fighter, &otherKind);
-    EXPECT_EQ(Fighter::Of(&plain), nullptr);
-
-    // A fighter touching such a collider lives on.
-    fighter.GetTransform().SetPosition(wall.GetTransform().Position());
-    EXPECT_FALSE(fighter.ResolveContact(&plain));
+    wall.GetTransform().SetPosition({20, 0, 0});
+    wall.AddComponent<Platform::CircleCollider2D>(0.5f);
+    _engine.Run(3, FRAME);
     EXPECT_FALSE(fighter.IsDied());
+    EXPECT_EQ(_deaths, 0);
 }
 
 }  // namespace

@@ -121,8 +121,9 @@ protected:
         }
     }
 
-    // A live fighter of `owner` (amount 1) standing at `position`, walking to `target`.
-    Fighter& SpawnFighter(PlayerType owner, Building& target, glm::vec2 position = glm::vec2(0.0f)) {
+    // A live fighter of `owner` (amount 1) standing at `position`, walking `path` to `target`.
+    Fighter& SpawnFighter(PlayerType owner, Building& target, glm::vec2 position = glm::vec2(0.0f),
+                          const std::vector<PathNode>& path = {}, float speed = Fighter::NORMAL_SPEED) {
         Fighter* fighter = nullptr;
         {
             Platform::BuildScope scope(engine);
@@ -130,9 +131,8 @@ protected:
             object.SetLayer(FIGHTER_LAYER);
             object.GetTransform().SetPosition(glm::vec3(position, 0.0f));
             fighter = &object.AddComponent<Fighter>();
-            object.AddComponent<Platform::CircleCollider2D>(0.15f);
         }
-        fighter->Init(owner, target, 0.5f, {}, 1, Fighter::NORMAL_SPEED);
+        fighter->Init(owner, target, 0.5f, path, 1, speed);
         return *fighter;
     }
 

@@ -1,7 +1,8 @@
-#include <vector>
-
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "battlefield/FighterMovement.h"
 #include "battlefield/StageFixture.h"
 #include "battlefield/Tower.h"
 
@@ -13,6 +14,9 @@ class TowerTest : public StageFixture {
 protected:
     // A tower of radius 2 shooting twice a second, on a building at the origin.
     void MakeTower(PlayerType owner) {
+        // Towers shoot at the fighters of the battle's movement system.
+        movement = &engine.CreateGameObject("Movement").AddComponent<FighterMovementSystem>();
+        engine.GetContainer().Bind<FighterMovementSystem>(*movement);
         BuildingParts& parts = AddBuilding("Tower", {0, 0}, owner);
         Platform::GameObject& object = parts.building->GetGameObject();
         {
@@ -29,6 +33,12 @@ protected:
         engine.Tick(FRAME);
     }
 
+    // A fighter of `owner` standing at `position`: it faces a far waypoint but does not walk.
+    Fighter& Standing(PlayerType owner, glm::vec2 position) {
+        const glm::vec3 far(position + glm::vec2(1000.0f, 0.0f), 0.0f);
+        return SpawnFighter(owner, *target, position, {PathNode{far, far, {}}}, 0.0f);
+    }
+
     // Runs until just past the next target check (every 0.5 s of level time).
     void RunPastNextCheck() {
         const float next = lastCheck + 0.5f;
@@ -36,6 +46,7 @@ protected:
         lastCheck = next;
     }
 
+    FighterMovementSystem* movement = nullptr;
     Tower* tower = nullptr;
     Building* target = nullptr;
     float lastCheck = 0;
@@ -43,11 +54,11 @@ protected:
 
 TEST_F(TowerTest, ShootsTheNearestHostileFighterInRange) {
     MakeTower(PlayerType::Second);
-    Fighter& far = SpawnFighter(PlayerType::Third, *target, {1.8f, 0});
-    Fighter& near = SpawnFighter(PlayerType::First, *target, {0, 1.2f});
-    Fighter& own = SpawnFighter(PlayerType::Second, *target, {0.3f, 0});
-    Fighter& neutral = SpawnFighter(PlayerType::Neutral, *target, {0, -0.4f});
-    Fighter& outside = SpawnFighter(PlayerType::Third, *target, {2.5f, 0});
+    Fighter& far = Standing(PlayerType::Third, {1.8f, 0});
+    Fighter& near = Standing(PlayerType::First, {0, 1.2f});
+    Fighter& own = Standing(PlayerType::Second, {0.3f, 0});
+    Fighter& neutral = Standing(PlayerType::Neutral, {0, -0.4f});
+    Fighter& outside = Standing(PlayerType::Third, {2.5f, 0});
     EXPECT_EQ(tower->FindTarget(), &near);
 
     RunPastNextCheck();
@@ -64,10 +75,17 @@ TEST_F(TowerTest, ShootsTheNearestHostileFighterInRange) {
     for (Fighter* spared : {&own, &neutral, &outside}) EXPECT_FALSE(spared->IsDied());
 }
 
+TEST_F(TowerTest, OfTwoAtTheSameDistanceTheOlderIsChosen) {
+    MakeTower(PlayerType::Second);
+    Fighter& older = Standing(PlayerType::First, {1.0f, 0});
+    Standing(PlayerType::Third, {-1.0f, 0});
+    EXPECT_EQ(tower->FindTarget(), &older);
+}
+
 TEST_F(TowerTest, ANeutralTowerShootsEverySideButNeutral) {
     MakeTower(PlayerType::Neutral);
-    SpawnFighter(PlayerType::Neutral, *target, {0.5f, 0});
-    Fighter& first = SpawnFighter(PlayerType::First, *target, {1.0f, 0});
+    Standing(PlayerType::Neutral, {0.5f, 0});
+    Fighter& first = Standing(PlayerType::First, {1.0f, 0});
     EXPECT_EQ(tower->FindTarget(), &first);
 }
 
@@ -75,7 +93,7 @@ TEST_F(TowerTest, LooksForATargetOncePerInterval) {
     MakeTower(PlayerType::Second);
     RunPastNextCheck();
     // Enters the radius just after a check: safe until the next one.
-    Fighter& fighter = SpawnFighter(PlayerType::First, *target, {1.0f, 0});
+    Fighter& fighter = Standing(PlayerType::First, {1.0f, 0});
     RunSeconds(0.4f);
     EXPECT_FALSE(fighter.IsDied());
     RunPastNextCheck();
@@ -86,7 +104,7 @@ TEST_F(TowerTest, LooksForATargetOncePerInterval) {
 TEST_F(TowerTest, AShotCutShortBeforeItsKillStepSparesTheTarget) {
     MakeTower(PlayerType::Second);
     tower->SetFireRate(10.0f);  // a new shot every 0.1 s, sooner than any kill step
-    Fighter& fighter = SpawnFighter(PlayerType::Third, *target, {1.0f, 0});
+    Fighter& fighter = Standing(PlayerType::Third, {1.0f, 0});
     RunSeconds(2.0f);
     EXPECT_FALSE(fighter.IsDied());
     tower->SetFireRate(2.0f);
@@ -96,7 +114,7 @@ TEST_F(TowerTest, AShotCutShortBeforeItsKillStepSparesTheTarget) {
 
 TEST_F(TowerTest, ACapturedTowerTurnsOnItsFormerSide) {
     MakeTower(PlayerType::Second);
-    Fighter& fighter = SpawnFighter(PlayerType::Second, *target, {1.0f, 0});
+    Fighter& fighter = Standing(PlayerType::Second, {1.0f, 0});
     EXPECT_EQ(tower->FindTarget(), nullptr);
     tower->GetComponent<Building>()->SetStartOwner(PlayerType::Third);
     EXPECT_EQ(tower->FindTarget(), &fighter);
@@ -104,7 +122,7 @@ TEST_F(TowerTest, ACapturedTowerTurnsOnItsFormerSide) {
 
 TEST_F(TowerTest, ShotDrawsTheRayAndRecoils) {
     MakeTower(PlayerType::Second);
-    SpawnFighter(PlayerType::Third, *target, {1.0f, 1.0f});
+    Standing(PlayerType::Third, {1.0f, 1.0f});
     RunPastNextCheck();
     BattlefieldLine& ray = *tower->ShootLine();
     EXPECT_EQ(ray.PositionCount(), 2);

@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "app/GameScene.h"
 #include "battlefield/Building.h"
@@ -11,6 +11,7 @@
 #include "battlefield/BuildingSkinSetter.h"
 #include "battlefield/BuildingVisualState.h"
 #include "battlefield/DrawLayers.h"
+#include "battlefield/DrawnFighters.h"
 #include "battlefield/Fighter.h"
 #include "battlefield/FighterView.h"
 #include "battlefield/Population.h"
@@ -242,15 +243,14 @@ TEST_F(VisualsSceneTest, SentFightersAreDrawnInThePlayersFighterColour) {
     _harness.Send("p", "n");
     _harness.Run(0.3f);
     const auto& list = DrawFrame();
-    const auto fighters = std::count_if(list.begin(), list.end(), [](const Platform::DrawCommand& c) {
-        return c.kind == Platform::DrawKind::Sprite && c.order.layer == DrawLayers::FIGHTER;
-    });
-    ASSERT_GT(fighters, 0);
     for (const auto& command : list)
         if (command.order.layer == DrawLayers::FIGHTER) {
-            EXPECT_TRUE(Near(command.color, Hex(0x006197)));
             EXPECT_EQ(command.sprite, "skins/sprites/fighter_scout.svg");
         }
+    const auto fighters =
+        FighterTesting::DrawnFighters(_harness.GetEngine().Service<Platform::RendererService>().Get());
+    ASSERT_GT(fighters.size(), 0u);
+    for (const Platform::SpriteInstance& fighter : fighters) EXPECT_TRUE(Near(fighter.color, Hex(0x006197)));
 }
 
 TEST_F(VisualsSceneTest, FightersAreDrawnFacingTheWaypointTheyWalkTo) {
@@ -260,15 +260,17 @@ TEST_F(VisualsSceneTest, FightersAreDrawnFacingTheWaypointTheyWalkTo) {
     ASSERT_TRUE(_harness.StartBattle());
     _harness.Send("p", "b");
     _harness.Run(1.0f);  // out on the corridor, past the turns onto their lanes
-    const auto& list = DrawFrame();
+    DrawFrame();
+    const auto fighters =
+        FighterTesting::DrawnFighters(_harness.GetEngine().Service<Platform::RendererService>().Get());
     int checked = 0;
     for (Fighter* fighter : sent) {
         if (fighter->IsDied() || fighter->WaypointCount() == 0) continue;
         const glm::vec2 at(fighter->Position());
-        const auto drawn = std::find_if(list.begin(), list.end(), [&](const Platform::DrawCommand& c) {
-            return c.order.layer == DrawLayers::FIGHTER && glm::distance(c.position, at) < 1e-4f;
-        });
-        ASSERT_NE(drawn, list.end());
+        const auto drawn = std::find_if(
+            fighters.begin(), fighters.end(),
+            [&](const Platform::SpriteInstance& c) { return glm::distance(c.position, at) < 1e-4f; });
+        ASSERT_NE(drawn, fighters.end());
         const glm::vec2 ahead = glm::vec2(fighter->GetWaypoint()) - at;
         // The art points up, so a fighter heading h is drawn turned by h - 90 degrees.
         const float expected = glm::degrees(std::atan2(ahead.y, ahead.x)) - FighterView::ART_HEADING_DEGREES;

@@ -189,6 +189,48 @@ TEST_F(RendererTest, ShapesFillWhatTheyCover) {
     EXPECT_TRUE(Near(at({-1.0f, 4.0f}), ENEMY_RED));        // the curve passes its points
 }
 
+// A batch must draw every copy as its own DrawSprite call would: same place,
+// size, turn, mirroring and tint. An asymmetric sprite shows a wrong turn or flip.
+TEST_F(RendererTest, ABatchOfSpritesLooksLikeOneSpriteCallEach) {
+    const std::vector<SpriteInstance> copies = {{{-2.5f, 2.5f}, {2.0f, 2.0f}, PLAYER_BLUE, 0.0f},
+                                                {{2.5f, 2.5f}, {2.0f, 2.0f}, ENEMY_RED, 30.0f},
+                                                {{-2.5f, -2.5f}, {-2.0f, 2.0f}, glm::vec4(1.0f), -75.0f},
+                                                {{2.5f, -2.5f}, {2.0f, -2.0f}, PLAYER_BLUE, 150.0f}};
+    auto capture = [&](bool batched) {
+        _renderer.BeginFrame();
+        _renderer.DrawRect({0, 0}, {20, 20}, BACKGROUND, 0, 0, 0, {0, 0});
+        if (batched)
+            _renderer.DrawSprites("tutorial_hand", copies, {1, 0});
+        else
+            for (const SpriteInstance& copy : copies)
+                _renderer.DrawSprite("tutorial_hand", copy.position, copy.size, copy.color, copy.rotation,
+                                     {1, 0});
+        _renderer.EndFrame();
+        std::string error;
+        SurfacePtr image = _renderer.Capture(error);
+        EXPECT_TRUE(image) << error;
+        return image;
+    };
+    SurfacePtr one = capture(false);
+    SurfacePtr batch = capture(true);
+    ASSERT_TRUE(one && batch);
+    ASSERT_EQ(_renderer.DrawList().size(), 2u);
+    EXPECT_EQ(_renderer.DrawList()[1].kind, DrawKind::Sprites);
+    ASSERT_EQ(_renderer.SpritesOf(_renderer.DrawList()[1]).size(), copies.size());
+    int inked = 0, differing = 0;
+    for (int y = 0; y < 960; y += 4)
+        for (int x = 0; x < 540; x += 4) {
+            const glm::ivec4 a = PixelAt(one.get(), x, y), b = PixelAt(batch.get(), x, y);
+            if (Near(a, BACKGROUND, 8) && Near(b, BACKGROUND, 8)) continue;
+            ++inked;
+            const glm::ivec4 gap = glm::abs(a - b);
+            differing += std::max({gap.r, gap.g, gap.b}) > 60 ? 1 : 0;
+        }
+    EXPECT_GT(inked, 1000);
+    // Edges are filtered a little differently; the shapes must agree everywhere else.
+    EXPECT_LT(differing, inked / 10) << differing << " of " << inked << " inked samples differ";
+}
+
 TEST(SdlRenderer, CameraAspectFollowsTheTargetsSize) {
     Engine engine;
     GameObject& object = engine.CreateGameObject("Main Camera");

@@ -1,0 +1,250 @@
+// Frames of the game window with 10,000 fighters of four sides on screen, walking
+// between sixteen buildings: the engine's frame (contact tests, movement,
+// arrivals), the fighters' draw list and its rasterisation into the window's
+// renderer, then the present. Reports the frame work (tick and drawing, what the
+// game spends before it waits for the display) at p50/p99/max and the part of it
+// the engine's tick (p50/p99) and the renderer's EndFrame (p50) take, the frame
+// interval from present to present at p99/max, how many intervals were longer than
+// two display periods (1/60 s each) and the fighters that died per frame.
+//
+// Needs a display: run it under xvfb-run (xvfb-run -s "-screen 0 1080x1920x24"
+// build/release/bench/bench_window_frame); without one it reports an error.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "BattleStandIns.h"
+#include "battlefield/Building.h"
+#include "battlefield/BuildingVisualState.h"
+#include "battlefield/Fighter.h"
+#include "battlefield/FighterGroupsSystem.h"
+#include "battlefield/FighterMovement.h"
+#include "battlefield/FighterSkinSetter.h"
+#include "battlefield/FighterView.h"
+#include "battlefield/Population.h"
+#include "battlefield/Spawner.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/GameWindow.h"
+#include "platform/JobSystem.h"
+#include "platform/Log.h"
+#include "platform/ObjectPool.h"
+#include "platform/Random.h"
+#include "platform/Renderer.h"
+#include "platform/SdlRenderer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr float DT = 1.0f / 60.0f;
+constexpr double DISPLAY_PERIOD_MS = 1000.0 / 60.0;
+constexpr int SIDES = 4;
+constexpr int BUILDINGS_PER_SIDE = 4;
+constexpr int WARM_FRAMES = 60;
+// The camera's half height in world units: the default battle framing.
+constexpr float VIEW_HALF_HEIGHT = 9.5f;
+
+const glm::vec4 SIDE_COLORS[SIDES] = {Platform::ColorFromRgb(0x0072B2), Platform::ColorFromRgb(0xD55E00),
+                                      Platform::ColorFromRgb(0x009E73), Platform::ColorFromRgb(0xCC79A7)};
+
+double Percentile(std::vector<double> values, double share) {
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+// A battle under the camera: buildings on a grid that fills the portrait view, each
+// side owning a column; fighters walk straight between buildings, mostly their own
+// side's, so contacts happen where the columns meet.
+class WindowBattle {
+public:
+    WindowBattle(Platform::GameWindow& window, int fighters) : _target(fighters), _random(99) {
+        Platform::Log::SetConsoleLevel(Platform::LogLevel::Error);
+        FighterGroupsSystem::Clear();
+        _engine.Service<Platform::JobSystem>().SetWorkerCount(0);
+        _engine.GetContainer().Bind<IBattleState>(_running);
+        _engine.GetContainer().Bind<IPopulationBalance>(_balance);
+        auto& rendererService = _engine.Service<Platform::RendererService>();
+        rendererService.SetBackend(std::make_unique<Platform::SdlRenderer>(window.Renderer()));
+        _renderer = &rendererService.Get();
+        Platform::GameObject& cameraObject = _engine.CreateGameObject("MainCamera");
+        cameraObject.GetTransform().SetLocalPosition({0.0f, 0.0f, -10.0f});
+        Platform::Camera& camera = cameraObject.AddComponent<Platform::Camera>();
+        camera.SetOrthographicSize(VIEW_HALF_HEIGHT);
+        _renderer->SetCamera(&camera);
+
+        Fighter::RegisterPool(_engine.Service<Platform::ObjectPool>(), Fighter::DEFAULT_POOL_KEY,
+                              FighterSettings{});
+        _movement = &_engine.CreateGameObject("Movement").AddComponent<FighterMovementSystem>();
+        _engine.CreateGameObject("FighterView").AddComponent<FighterView>();
+        // The skin catalogue is not loaded here; each side gets its colour directly.
+        _colour.Reset(Fighter::FighterCreated(), [](Fighter& fighter) {
+            if (auto* skin = fighter.GetComponent<FighterSkinSetter>(); skin && skin->Renderer())
+                skin->Renderer()->SetColor(SIDE_COLORS[(static_cast<int>(fighter.Owner()) - 1) % SIDES]);
+        });
+        _level = &_engine.CreateGameObject("Level");
+        const float halfWidth = VIEW_HALF_HEIGHT * 540.0f / 960.0f - 0.6f;
+        for (int side = 0; side < SIDES; ++side)
+            for (int b = 0; b < BUILDINGS_PER_SIDE; ++b) {
+                Platform::BuildScope scope(_engine);
+                auto& object = _engine.CreateGameObject("Building", &_level->GetTransform());
+                const float x = -halfWidth + 2.0f * halfWidth * static_cast<float>(side) / (SIDES - 1);
+                const float y = (VIEW_HALF_HEIGHT - 1.0f) *
+                                (2.0f * static_cast<float>(b) / (BUILDINGS_PER_SIDE - 1) - 1.0f);
+                object.GetTransform().SetPosition({x, y, 0.0f});
+                object.AddComponent<Population>();
+                object.AddComponent<Spawner>();
+                _buildings.push_back(&object.AddComponent<Building>(static_cast<PlayerType>(side + 1)));
+            }
+        _engine.Tick(0.0f);
+        _engine.Service<Platform::ObjectPool>().Prewarm(Fighter::DEFAULT_POOL_KEY, fighters / 10);
+        TopUp();
+    }
+    ~WindowBattle() {
+        _colour.Release();
+        _engine.DestroyAll();
+        FighterGroupsSystem::Clear();
+    }
+
+    // Brings the live count back to N with lines of fighters, five lanes wide, spread
+    // along the way from a building to another.
+    void TopUp() {
+        auto& pool = _engine.Service<Platform::ObjectPool>();
+        const int count = static_cast<int>(_buildings.size());
+        while (static_cast<int>(_movement->Count()) < _target) {
+            const int from = _random.Range(0, count);
+            int to = _random.Value() < 0.2f ? _random.Range(0, count)
+                                            : from / BUILDINGS_PER_SIDE * BUILDINGS_PER_SIDE +
+                                                  _random.Range(0, BUILDINGS_PER_SIDE);
+            if (to == from) to = (from + 1) % count;
+            const glm::vec3 a = _buildings[static_cast<std::size_t>(from)]->GetTransform().Position();
+            const glm::vec3 b = _buildings[static_cast<std::size_t>(to)]->GetTransform().Position();
+            const glm::vec3 along = glm::normalize(b - a), across(-along.y, along.x, 0.0f);
+            const int order = std::min(100, _target - static_cast<int>(_movement->Count()));
+            const float start = _random.Range(0.0f, 1.0f);
+            for (int i = 0; i < order; ++i) {
+                const float lane = Spawner::LaneStep(i % Spawner::UNITS_PER_WAVE) - 0.5f;
+                const float t =
+                    std::max(0.0f, start - 0.04f * static_cast<float>(i / Spawner::UNITS_PER_WAVE));
+                const glm::vec3 at = glm::mix(a, b, t) + across * lane;
+                _route.assign({PathNode{at, at, {}}, PathNode{b + across * lane, b + across * lane, {}},
+                               PathNode{b, b, {}}});
+                auto& object = pool.Spawn(Fighter::DEFAULT_POOL_KEY, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
+                                          &_level->GetTransform());
+                object.GetComponent<Fighter>()->Init(_buildings[static_cast<std::size_t>(from)]->Owner(),
+                                                     *_buildings[static_cast<std::size_t>(to)], 0.5f, _route,
+                                                     1, Fighter::NORMAL_SPEED);
+            }
+        }
+    }
+    bool NeedsTopUp() const { return static_cast<int>(_movement->Count()) < _target * 95 / 100; }
+
+    // Milliseconds of a frame's parts.
+    struct FrameParts {
+        double tick = 0;       // the engine's frame: the fighter pass and the draw list
+        double rasterise = 0;  // the draw list into the window's renderer (EndFrame)
+    };
+    // One frame as the game's window loop runs it, less the present.
+    FrameParts Frame(Platform::GameWindow& window) {
+        _renderer->SetViewportSize(window.PixelSize());
+        _renderer->BeginFrame();
+        const auto start = Clock::now();
+        _engine.Tick(DT);
+        const auto drawn = Clock::now();
+        _renderer->EndFrame();
+        const auto end = Clock::now();
+        return {std::chrono::duration<double, std::milli>(drawn - start).count(),
+                std::chrono::duration<double, std::milli>(end - drawn).count()};
+    }
+    int Fighters() const { return static_cast<int>(_movement->Count()); }
+
+private:
+    int _target;
+    Platform::Engine _engine;
+    BenchStandIns::FixedBalance _balance;
+    BenchStandIns::RunningBattle _running;
+    Platform::Random _random;
+    Platform::Renderer* _renderer = nullptr;
+    FighterMovementSystem* _movement = nullptr;
+    Platform::GameObject* _level = nullptr;
+    std::vector<Building*> _buildings;
+    std::vector<PathNode> _route;
+    Platform::Subscription _colour;
+};
+
+// Args: fighters.
+void BM_WindowFrame(benchmark::State& state) {
+    Platform::GameWindow window;
+    std::string error;
+    const char* driver = nullptr;
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::string_view(driver) == "dummy" || std::string_view(driver) == "offscreen" ||
+        !window.Open(Platform::WindowSettings{"Tessel bench", 540, 960, false}, error)) {
+        state.SkipWithError(("needs a display (run under xvfb-run): " + error).c_str());
+        return;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(window.Renderer(), &info);
+    state.SetLabel(std::string("renderer ") + info.name);
+    {
+        WindowBattle battle(window, static_cast<int>(state.range(0)));
+        for (int i = 0; i < WARM_FRAMES; ++i) {
+            window.PumpEvents();
+            battle.Frame(window);
+            window.Present();
+        }
+        std::vector<double> work, tick, rasterise, interval;
+        double live = 0;
+        long long deaths = 0;
+        Platform::Subscription countDeaths(Fighter::FighterDied(), [&deaths](Fighter&) { ++deaths; });
+        Clock::time_point lastPresent = Clock::now();
+        for (auto _ : state) {
+            window.PumpEvents();
+            if (battle.NeedsTopUp()) battle.TopUp();  // untimed
+            live += battle.Fighters();
+            const auto start = Clock::now();
+            const WindowBattle::FrameParts parts = battle.Frame(window);
+            tick.push_back(parts.tick);
+            rasterise.push_back(parts.rasterise);
+            const auto end = Clock::now();
+            window.Present();
+            const auto presented = Clock::now();
+            const double workMs = std::chrono::duration<double, std::milli>(end - start).count();
+            work.push_back(workMs);
+            interval.push_back(std::chrono::duration<double, std::milli>(presented - lastPresent).count());
+            lastPresent = presented;
+            state.SetIterationTime(workMs / 1000.0);
+        }
+        const double frames = static_cast<double>(work.size());
+        state.counters["work_p50_ms"] = Percentile(work, 0.5);
+        state.counters["work_p99_ms"] = Percentile(work, 0.99);
+        state.counters["work_max_ms"] = Percentile(work, 1.0);
+        state.counters["tick_p50_ms"] = Percentile(tick, 0.5);
+        state.counters["tick_p99_ms"] = Percentile(tick, 0.99);
+        state.counters["rasterise_p50_ms"] = Percentile(rasterise, 0.5);
+        state.counters["interval_p99_ms"] = Percentile(interval, 0.99);
+        state.counters["interval_max_ms"] = Percentile(interval, 1.0);
+        state.counters["long_intervals"] = static_cast<double>(std::count_if(
+            interval.begin(), interval.end(), [](double ms) { return ms > 2.0 * DISPLAY_PERIOD_MS; }));
+        state.counters["live_fighters"] = live / frames;
+        state.counters["deaths_per_frame"] = static_cast<double>(deaths) / frames;
+    }
+    window.Close();
+}
+BENCHMARK(BM_WindowFrame)
+    ->ArgNames({"fighters"})
+    ->Arg(10000)
+    ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
