@@ -18,16 +18,20 @@ TEST(PresetCatalogueTest, ShippedContentLoadsCleanly) {
     ASSERT_GE(catalogue->Ladder().size(), 2u);
     EXPECT_NE(catalogue->StartBot(), nullptr);
     EXPECT_FALSE(catalogue->IsDebugEnabled());
-    // The ladder is felt: the top level decides more often, reacts sooner and picks
-    // from fewer of its best moves than the bottom, and leads in upgrades.
-    auto preset = [](const PresetCatalogue::Presets& level) {
-        return static_cast<const V3::BotPresetV3*>(level.Preset.front().Preset);
+    // The ladder is felt: every preset of the top level decides more often and picks
+    // from fewer of its best moves than the bottom, its hardest reacts sooner, and it
+    // leads in upgrades. (A middle preset may trade a slow reaction for a narrow rank
+    // window: that pair is what the balance lab tunes.)
+    auto preset = [](const PresetCatalogue::PresetWeight& weighted) {
+        return static_cast<const V3::BotPresetV3*>(weighted.Preset);
     };
-    const V3::BotPresetV3* bottom = preset(catalogue->Ladder().front());
-    const V3::BotPresetV3* top = preset(catalogue->Ladder().back());
-    EXPECT_GT(bottom->WaitTimeBetweenDecisions(), top->WaitTimeBetweenDecisions());
-    EXPECT_GT(bottom->ReactionDelay(), top->ReactionDelay());
-    EXPECT_GT(bottom->CommandInDecisionOrder().y, top->CommandInDecisionOrder().y);
+    const V3::BotPresetV3* bottom = preset(catalogue->Ladder().front().Preset.front());
+    for (const PresetCatalogue::PresetWeight& weighted : catalogue->Ladder().back().Preset) {
+        const V3::BotPresetV3* top = preset(weighted);
+        EXPECT_GT(bottom->WaitTimeBetweenDecisions(), top->WaitTimeBetweenDecisions()) << top->Name();
+        EXPECT_GT(bottom->CommandInDecisionOrder().y, top->CommandInDecisionOrder().y) << top->Name();
+    }
+    EXPECT_GT(bottom->ReactionDelay(), preset(catalogue->Ladder().back().Preset.back())->ReactionDelay());
     EXPECT_LT(catalogue->Ladder().front().BotUpgradeLead, catalogue->Ladder().back().BotUpgradeLead);
     EXPECT_LT(catalogue->Ladder().front().ActiveOpponents, catalogue->Ladder().back().ActiveOpponents);
 }
