@@ -22,6 +22,7 @@
 #include "bots/v3/BotPresetV3.h"
 #include "bots/v3/BotV3.h"
 #include "bots/v3/BotV3Rig.h"
+#include "bots/v3/ResultCollection.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/JobSystem.h"
@@ -52,8 +53,9 @@ struct Running : IBattleState {
 
 class Battle {
 public:
-    explicit Battle(bool botsDeciding) : _random(4321) {
+    Battle(bool botsDeciding, ResultCollection::Mode collection) : _random(4321) {
         Platform::Log::SetConsoleLevel(Platform::LogLevel::Error);
+        _engine.Service<ResultCollection>().Set(collection);
         FighterGroupsSystem::Clear();
         _engine.Service<Platform::JobSystem>().SetWorkerCount(0);
         _engine.Service<Platform::TaskPool>().SetWorkerCount(-1);
@@ -151,13 +153,16 @@ double Percentile(std::vector<double> values, double share) {
 }
 
 // Args: bots deciding (1) or idle (0); frames back to back (0) or paced at the
-// display rate (1). Back to back is the worst case: a bot's result is collected a
-// fixed number of frames after its task starts, so the main thread waits for a
-// worker that has had only a few milliseconds. Paced is what a player gets: the
-// window presents at 60 Hz and the workers use the rest of each frame.
+// display rate (1); results collected at the fixed frame of headless runs (0) or
+// in the first frame they are ready, as the window does (1). Back to back with the
+// fixed frame is the worst case: a bot's result is collected a fixed number of
+// frames after its task starts, so the main thread waits for a worker that has had
+// only a few milliseconds. Paced is what a player gets: the window presents at
+// 60 Hz and the workers use the rest of each frame.
 // One iteration is MEASURED_FRAMES frames.
 void BM_BattleFrame(benchmark::State& state) {
-    Battle battle(state.range(0) != 0);
+    Battle battle(state.range(0) != 0, state.range(2) != 0 ? ResultCollection::Mode::FirstFrameReady
+                                                           : ResultCollection::Mode::FixedFrame);
     const bool paced = state.range(1) != 0;
     for (int i = 0; i < 30; ++i) battle.Engine().Tick(DT);
     std::vector<double> milliseconds;
@@ -183,11 +188,13 @@ void BM_BattleFrame(benchmark::State& state) {
     state.counters["decisions"] = battle.Decisions();
 }
 BENCHMARK(BM_BattleFrame)
-    ->ArgNames({"bots", "paced"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Args({1, 1})
+    ->ArgNames({"bots", "paced", "ready"})
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({1, 0, 1})
+    ->Args({0, 1, 0})
+    ->Args({1, 1, 0})
+    ->Args({1, 1, 1})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

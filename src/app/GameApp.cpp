@@ -19,6 +19,7 @@
 #include "app/ScratchPrefsDir.h"
 #include "battlefield/Building.h"
 #include "battlefield/FighterGroupsSystem.h"
+#include "bots/v3/ResultCollection.h"
 #include "debug_overlay/DebugOverlayHook.h"
 #include "extensions/DateTime.h"
 #include "extensions/PrefsExtensions.h"
@@ -321,6 +322,8 @@ int RunWindow(const GameOptions& options) {
     Platform::SteadyClock clock;
     auto engine = std::make_unique<Platform::Engine>(clock);
     if (options.seeded) engine->Service<Platform::Random>().SetSeed(options.seed);
+    // A bot's decision is taken up as soon as it is ready, never waited for.
+    engine->Service<Tessel::Bot::V3::ResultCollection>().Set(Tessel::Bot::V3::ResultCollection::Mode::FirstFrameReady);
     auto& rendererService = engine->Service<Platform::RendererService>();
     rendererService.SetBackend(std::make_unique<Platform::SdlRenderer>(window.Renderer()));
     engine->Service<Platform::AudioService>().SetBackend(Platform::SdlAudio::Create());

@@ -17,6 +17,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/BalanceLab.h"
+#include "app/GreedyPlayer.h"
 #include "app/OptionChecks.h"
 #include "app/ScratchPrefsDir.h"
 #include "app/replay/ReplayFile.h"
@@ -44,8 +46,10 @@
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
+#include "platform/Scene.h"
 #include "platform/TaskPool.h"
 #include "platform/Transform.h"
+#include "progression/MetaController.h"
 
 namespace App {
 
@@ -115,6 +119,27 @@ PlayerType StrongestBot(const ForcesBalance& forces) {
     return best;
 }
 
+std::vector<PlayerType> SidesOf(const std::vector<Building*>& buildings) {
+    std::vector<PlayerType> sides;
+    for (const Building* building : buildings)
+        if (building && building->Owner() != PlayerType::Neutral &&
+            std::find(sides.begin(), sides.end(), building->Owner()) == sides.end())
+            sides.push_back(building->Owner());
+    std::sort(sides.begin(), sides.end());
+    return sides;
+}
+
+std::vector<SideResult> SideResults(const std::vector<PlayerType>& sides, const std::vector<Building*>& buildings,
+                                    const ForcesBalance& forces) {
+    std::vector<SideResult> results;
+    for (PlayerType side : sides) {
+        SideResult result{side, 0, forces.GetPlayerFullAmount(side)};
+        for (const Building* building : buildings) result.buildings += building && building->Owner() == side ? 1 : 0;
+        results.push_back(result);
+    }
+    return results;
+}
+
 bool BattleOutcome::SameResult(const BattleOutcome& other) const {
     return level == other.level && winner == other.winner && stopType == other.stopType &&
            preset == other.preset && duration == other.duration && frames == other.frames &&
@@ -142,19 +167,25 @@ std::string CheckAgainstContent(const SimulateOptions& options) {
             return fmt::format("--level: {} is outside 1 to {} (the levels of {})", options.level, count,
                                LEVEL_LIST_REFERENCE);
     }
-    if (options.playerPreset.empty()) return {};
+    if (options.playerPreset.empty() && options.botPreset.empty()) return {};
     const auto catalogue = Tessel::Bot::PresetCatalogue::Load(assets, problems);
-    if (catalogue && catalogue->Find(options.playerPreset)) return {};
     std::string names;
     if (catalogue)
         for (const auto& preset : catalogue->All())
             names += fmt::format("{}{}", names.empty() ? "" : ", ", Platform::QuoteText(preset->Name()));
-    return fmt::format("--player-preset: no preset named {} (one of {})", Platform::QuoteText(options.playerPreset),
-                       names.empty() ? "none" : names);
+    for (const auto& [option, name] : {std::pair{"--player-preset", &options.playerPreset},
+                                       std::pair{"--bot-preset", &options.botPreset}}) {
+        if (name->empty() || (catalogue && catalogue->Find(*name))) continue;
+        return fmt::format("{}: no preset named {} (one of {})", option, Platform::QuoteText(*name),
+                           names.empty() ? "none" : names);
+    }
+    return {};
 }
 
-BattleOutcome RunBattle(const SimulateOptions& options) {
+BattleOutcome RunBattle(const SimulateOptions& requested) {
     BattleOutcome outcome;
+    outcome.played = ResolveOptions(requested);
+    const SimulateOptions& options = outcome.played;
     // The command line checks these; callers in code get the same limits (a tiny
     // step overflows the frame counts, thousands of workers fail at shutdown).
     if (!(options.dt >= MIN_STEP_SECONDS * (1 - 1e-6) && options.dt <= MAX_STEP_SECONDS * (1 + 1e-6)) ||
@@ -181,7 +212,14 @@ BattleOutcome RunBattle(const SimulateOptions& options) {
     engine->Service<Platform::TaskPool>().SetWorkerCount(0);
     Platform::Preferences& store = engine->Service<Platform::Preferences>();
     store.SetInt(Tessel::Bot::BotInitializator::BOT_LEVEL_KEY, options.botLevel);
-    store.SetInt(GameplayController::ABSOLUTE_LEVEL_NUM_KEY, std::max(options.level, 1));
+    store.SetInt(Tessel::Bot::BotInitializator::WINS_KEY, options.ladderWins);
+    store.SetInt(Tessel::Bot::BotInitializator::LOSES_KEY, options.ladderLoses);
+    store.SetInt(Tessel::Bot::BotInitializator::FIGHTS_PASSED_KEY, options.fightsPassed);
+    store.SetInt(GameplayController::ABSOLUTE_LEVEL_NUM_KEY,
+                 std::max(options.absoluteLevel > 0 ? options.absoluteLevel : options.level, 1));
+    store.SetInt(GameplayController::CURRENT_STAGE_KEY, options.stage);
+    store.SetInt(MetaController::START_POPULATION_KEY, options.playerStartLevel);
+    store.SetInt(MetaController::SPAWN_LEVEL_KEY, options.playerSpawnLevel);
 
     auto fail = [&](std::string message) {
         outcome.error = std::move(message);
@@ -190,7 +228,13 @@ BattleOutcome RunBattle(const SimulateOptions& options) {
         return outcome;
     };
 
-    MainScene::Register(engine->Scenes());
+    // The bots belong to the scene from the start, as in the game, so the balance
+    // reads the ladder's lead when the level is built.
+    engine->Scenes().Register(MainScene::NAME, [](Platform::Scene& scene) {
+        MainScene::Build(scene);
+        Platform::BuildScope scope(scene.GetEngine());
+        Tessel::Bot::V3::BotV3Rig::Create(scene);
+    });
     engine->Scenes().LoadScene(MainScene::NAME);
     const float dt = options.dt;
     if (!RunUntil(*engine, dt, BOOT_LIMIT_SECONDS, [&] {
@@ -227,6 +271,7 @@ BattleOutcome RunBattle(const SimulateOptions& options) {
                                 levelSystem.Levels()[static_cast<std::size_t>(wanted)].LevelObjectReference()));
     LevelInfo& level = *levels.CurrentLevel();
     outcome.level = level.Name();
+    outcome.stageCount = static_cast<int>(level.Stages().size());
     const std::vector<Building*> buildings = level.Buildings();
     initializator->OnLevelLoaded(buildings);
 
@@ -235,8 +280,16 @@ BattleOutcome RunBattle(const SimulateOptions& options) {
     keep.push_back(Tessel::Bot::PresetCatalogue::Load(engine->Service<Platform::AssetCatalogue>(), problems));
     for (const std::string& problem : problems) Platform::Log::Warning(COMPONENT, problem);
 
+    if (!options.botPreset.empty()) {
+        const Tessel::Bot::BasePreset* forced = keep.back()->Find(options.botPreset);
+        if (!forced) return fail(fmt::format("no preset named \"{}\"", options.botPreset));
+        initializator->ForcePreset(forced);
+    }
+
+    std::vector<GreedyPlayer> greedy;
+    if (options.player == SidePlayer::Greedy) greedy.emplace_back(PlayerType::First, buildings);
     Tessel::Bot::V3::BotV3* playerBot = nullptr;
-    if (options.playerIsBot) {
+    if (options.player == SidePlayer::Bot) {
         const Tessel::Bot::BasePreset* preset = PlayerPreset(*keep.back(), options.playerPreset);
         if (!preset) return fail(fmt::format("no preset named \"{}\"", options.playerPreset));
         Platform::BuildScope scope(*engine);
@@ -275,19 +328,30 @@ BattleOutcome RunBattle(const SimulateOptions& options) {
     running = true;
     engine->Service<Platform::TaskPool>().SetWorkerCount(options.workers == 0 ? -1 : options.workers);
     if (playerBot) playerBot->Initialize();
-    for (const Tessel::Bot::BaseBot* bot : initializator->Bots())
-        if (forces.IsAlive(bot->Owner())) outcome.preset = bot->PresetName();
+    for (Tessel::Bot::BaseBot* bot : initializator->Bots()) {
+        if (!forces.IsAlive(bot->Owner())) continue;
+        outcome.preset = bot->PresetName();
+        if (!options.botsGreedy) continue;
+        bot->Stop();
+        greedy.emplace_back(bot->Owner(), buildings);
+    }
+    if (options.botsGreedy) outcome.preset = "greedy";
+    const std::vector<PlayerType> sides = SidesOf(buildings);
 
     const double start = engine->GetTime().GameTimePrecise();
     const int limit = options.frames > 0 ? options.frames : static_cast<int>(std::ceil(MAX_GAME_SECONDS / dt));
     std::vector<double> frameMs;
     frameMs.reserve(static_cast<std::size_t>(std::min(limit, 1 << 20)));
+    const auto loopStart = std::chrono::steady_clock::now();
     for (int frame = 0; frame < limit && !stopped; ++frame) {
         const auto before = std::chrono::steady_clock::now();
         engine->Tick(dt);
+        for (GreedyPlayer& player : greedy)
+            if (!stopped) player.Tick(engine->GetTime().GameTime());
         frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
         ++outcome.frames;
     }
+    outcome.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart).count();
     running = false;
     outcome.duration = static_cast<float>(engine->GetTime().GameTimePrecise() - start);
     if (stopped == StopType::Win) {
@@ -303,6 +367,10 @@ BattleOutcome RunBattle(const SimulateOptions& options) {
     for (const Tessel::Bot::BaseBot* bot : initializator->Bots())
         if (auto* v3 = dynamic_cast<const Tessel::Bot::V3::BotV3*>(bot)) outcome.sends[ToIndex(v3->Owner())] = v3->SendCount();
     if (playerBot) outcome.sends[ToIndex(PlayerType::First)] = playerBot->SendCount();
+    for (const GreedyPlayer& player : greedy) outcome.sends[ToIndex(player.Side())] = player.SendCount();
+    outcome.sides = SideResults(sides, buildings, forces);
+    outcome.ladderAfter = {initializator->BotLevel(), initializator->Wins(), initializator->Loses(),
+                           initializator->FightsPassed()};
     outcome.endStateHash = HashEndState(buildings, outcome.frames);
     outcome.frameP50Ms = Percentile(frameMs, 0.50);
     outcome.frameP99Ms = Percentile(frameMs, 0.99);
@@ -320,128 +388,100 @@ BattleOutcome RunBattle(const SimulateOptions& options) {
     return outcome;
 }
 
-std::vector<BattleOutcome> RunSeries(const SimulateOptions& options, int count) {
-    int levels = 1;
-    {
-        std::vector<std::string> problems;
-        Platform::AssetCatalogue assets;
-        if (auto catalogue = Tessel::Bot::PresetCatalogue::Load(assets, problems))
-            levels = std::max<int>(1, static_cast<int>(catalogue->Ladder().size()));
-    }
-    std::vector<BattleOutcome> outcomes;
-    for (int i = 0; i < count; ++i) {
-        SimulateOptions battle = options;
-        battle.seed = options.seed + static_cast<std::uint64_t>(i);
-        battle.botLevel = i % levels;
-        outcomes.push_back(RunBattle(battle));
-    }
-    return outcomes;
-}
-
 namespace {
-nlohmann::json PerSide(const std::array<int, PLAYER_TYPE_COUNT>& values) {
-    nlohmann::json sides = nlohmann::json::object();
-    for (PlayerType side : ALL_PLAYER_TYPES)
-        if (values[ToIndex(side)] != 0) sides[std::string(ToString(side))] = values[ToIndex(side)];
-    return sides;
-}
-
 std::string PerSideText(const std::array<int, PLAYER_TYPE_COUNT>& values) {
     std::string text;
     for (PlayerType side : ALL_PLAYER_TYPES)
         if (values[ToIndex(side)] != 0) text += fmt::format(" {}={}", ToString(side), values[ToIndex(side)]);
     return text.empty() ? " none" : text;
 }
+
+std::string SidesText(const std::vector<SideResult>& sides) {
+    std::string text;
+    for (const SideResult& side : sides)
+        text += fmt::format(" {}={}/{:.0f}", ToString(side.side), side.buildings, side.forces);
+    return text.empty() ? " none" : text;
+}
+
+// "auto", "bots", "N" or "S,G" into the two upgrade levels of the player's side.
+bool ParseUpgrades(const std::string& text, SimulateOptions& options) {
+    if (text == "auto") {
+        options.playerStartLevel = options.playerSpawnLevel = 0;
+        return true;
+    }
+    if (text == "bots") {
+        options.playerStartLevel = options.playerSpawnLevel = MATCH_BOT_UPGRADES;
+        return true;
+    }
+    std::vector<int> levels;
+    const std::size_t comma = text.find(',');
+    for (const std::string& part : {text.substr(0, comma), comma == std::string::npos ? "" : text.substr(comma + 1)}) {
+        if (part.empty()) continue;
+        if (part.size() > 3 || !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return false;
+        levels.push_back(std::stoi(part));
+    }
+    if (levels.empty() || (comma != std::string::npos && levels.size() != 2) || levels.front() < 1 ||
+        levels.back() < 1)
+        return false;
+    options.playerStartLevel = levels.front();
+    options.playerSpawnLevel = levels.back();
+    return true;
+}
 }  // namespace
 
 std::string FormatOutcome(const BattleOutcome& outcome, bool json) {
-    if (json) {
-        nlohmann::json record{{"level", outcome.level},
-                              {"winner", outcome.winner},
-                              {"stop_type", outcome.stopType},
-                              {"preset", outcome.preset},
-                              {"duration", outcome.duration},
-                              {"frames", outcome.frames},
-                              {"captures", PerSide(outcome.captures)},
-                              {"sends", PerSide(outcome.sends)},
-                              {"end_state_hash", fmt::format("{:016x}", outcome.endStateHash)},
-                              {"frame_ms_p50", outcome.frameP50Ms},
-                              {"frame_ms_p99", outcome.frameP99Ms}};
-        if (!outcome.error.empty()) record["error"] = outcome.error;
-        return record.dump() + "\n";
-    }
+    if (json) return ToJson(outcome).dump() + "\n";
     if (!outcome.error.empty()) return fmt::format("error: {}\n", outcome.error);
     return fmt::format(
-        "level: {}\nwinner: {}\nstop type: {}\nbot preset: {}\nduration: {:.2f} s ({} frames)\ncaptures:{}\n"
-        "sends:{}\nend state: {:016x}\nframe time: p50 {:.3f} ms, p99 {:.3f} ms\n",
-        outcome.level, outcome.winner, outcome.stopType, outcome.preset, outcome.duration, outcome.frames,
-        PerSideText(outcome.captures), PerSideText(outcome.sends), outcome.endStateHash, outcome.frameP50Ms,
-        outcome.frameP99Ms);
-}
-
-std::string FormatSeries(const std::vector<BattleOutcome>& outcomes, bool json) {
-    std::map<std::string, int> sideWins;
-    struct PresetRecord {
-        int battles = 0;
-        int botWins = 0;
-    };
-    std::map<std::string, PresetRecord> presets;
-    int failed = 0;
-    for (const BattleOutcome& outcome : outcomes) {
-        if (!outcome.error.empty()) {
-            ++failed;
-            continue;
-        }
-        ++sideWins[outcome.winner];
-        PresetRecord& record = presets[outcome.preset];
-        ++record.battles;
-        record.botWins += outcome.stopType == "Lose" ? 1 : 0;
-    }
-    const double total = std::max<double>(1, static_cast<double>(outcomes.size() - failed));
-    if (json) {
-        nlohmann::json sides = nlohmann::json::object(), byPreset = nlohmann::json::object();
-        for (const auto& [side, wins] : sideWins) sides[side] = wins / total;
-        for (const auto& [name, record] : presets)
-            byPreset[name] = {{"battles", record.battles}, {"bot_win_rate", double(record.botWins) / record.battles}};
-        return nlohmann::json{{"battles", outcomes.size()}, {"failed", failed}, {"win_rate_per_side", sides},
-                              {"per_preset", byPreset}}
-                   .dump() +
-               "\n";
-    }
-    std::string text = fmt::format("battles: {} ({} failed)\nwin rate per side:\n", outcomes.size(), failed);
-    for (const auto& [side, wins] : sideWins) text += fmt::format("  {}: {:.0f}%\n", side, 100.0 * wins / total);
-    text += "computer sides win rate per preset:\n";
-    for (const auto& [name, record] : presets)
-        text += fmt::format("  {}: {:.0f}% of {} battles\n", name, 100.0 * record.botWins / record.battles,
-                            record.battles);
-    return text;
+        // What was measured comes last, after everything a replay must reproduce.
+        "level: {} (stage {})\nwinner: {}\nstop type: {}\nbot preset: {}\nduration: {:.2f} s ({} frames)\n"
+        "captures:{}\nsends:{}\nsides (buildings/units):{}\nplayer upgrades: start {}, growth {}\n"
+        "end state: {:016x}\nframe time: p50 {:.3f} ms, p99 {:.3f} ms ({:.0f}x real time)\n",
+        outcome.level, outcome.played.stage + 1, outcome.winner, outcome.stopType, outcome.preset, outcome.duration,
+        outcome.frames, PerSideText(outcome.captures), PerSideText(outcome.sends), SidesText(outcome.sides),
+        outcome.played.playerStartLevel, outcome.played.playerSpawnLevel, outcome.endStateHash, outcome.frameP50Ms,
+        outcome.frameP99Ms, outcome.wallSeconds > 0 ? outcome.duration / outcome.wallSeconds : 0.0);
 }
 
 void AddSimulateCommand(CLI::App& app, int& exitCode) {
     auto options = std::make_shared<SimulateOptions>();
     auto step = std::make_shared<std::string>("1/60");
     auto player = std::make_shared<std::string>("bot");
+    auto bots = std::make_shared<std::string>("bot");
+    auto upgrades = std::make_shared<std::string>("auto");
+    auto stage = std::make_shared<int>(1);
     auto json = std::make_shared<bool>(false);
-    auto battles = std::make_shared<int>(1);
+    auto lab = std::make_shared<LabFlags>();
     CLI::App* command = app.add_subcommand("simulate", "run headless battles and print their outcome");
     command->add_option("--level", options->level, "level number (1 = first) of the level list")
         ->check(WholeIn(1, MAX_LEVEL_OPTION));
+    command->add_option("--stage", *stage, "stage of the level (1 = first)")->check(WholeIn(1, 99));
     command->add_option("--seed", options->seed, "seed of the random generator")->check(Seed());
     command->add_option("--frames", options->frames, "stop after this many frames (0: until the battle ends)")
         ->check(WholeIn(0, MAX_FRAMES_OPTION));
     command->add_option("--dt", *step, "fixed frame step in seconds, such as 1/60 or 0.02")
         ->check(StepIn(MIN_STEP_SECONDS, MAX_STEP_SECONDS));
-    command->add_option("--player", *player, "who plays the player's side")->check(CLI::IsMember({"bot", "idle"}));
+    command->add_option("--player", *player, "who plays the player's side")
+        ->check(CLI::IsMember({"bot", "idle", "greedy"}));
     command->add_option("--player-preset", options->playerPreset, "bot preset of the player's side (a preset name)")
         ->check(NotEmpty());
+    command->add_option("--player-upgrades", *upgrades,
+                        "upgrade levels of the player's side: auto (an upgrade every second win), bots (the "
+                        "computer sides' level), N, or START,GROWTH");
+    command->add_option("--bots", *bots, "who plays the computer sides")->check(CLI::IsMember({"bot", "greedy"}));
+    command->add_option("--bot-preset", options->botPreset,
+                        "preset of every computer side (a preset name; default: the ladder's)")
+        ->check(NotEmpty());
+    command->add_option("--bot-level", options->botLevel, "difficulty level of the ladder for the computer sides")
+        ->check(WholeIn(0, 99));
     command->add_option("--workers", options->workers, "threads for fighters and bots (0: all cores)")
         ->check(WholeIn(0, MAX_WORKERS_OPTION));
-    command->add_option("--battles", *battles, "run this many seeds and print win rates")
-        ->check(WholeIn(1, MAX_BATTLES_OPTION));
+    AddLabOptions(*command, *lab);
     command->add_flag("--json", *json, "print JSON");
     command->add_option("--record", options->record,
                         "write a replay of the battle to this file (tessel replay)");
-    command->callback([options, step, player, json, battles, &exitCode] {
+    command->callback([options, step, player, bots, upgrades, stage, json, lab, &exitCode] {
         if (exitCode == CHECK_ONLY) return;
         if (!ParseStep(*step, options->dt)) {  // checked while parsing; kept for callers that skip the check
             std::cerr << fmt::format("tessel simulate: --dt: {} is not a step in seconds (like 1/60)\n",
@@ -455,16 +495,22 @@ void AddSimulateCommand(CLI::App& app, int& exitCode) {
             exitCode = 2;
             return;
         }
-        options->playerIsBot = *player == "bot";
-        if (*battles > 1 && !options->record.empty()) {
-            std::cerr << "simulate: --record writes one battle; leave out --battles\n";
+        if (!ParseUpgrades(*upgrades, *options)) {
+            std::cerr << fmt::format("simulate: --player-upgrades: \"{}\" is not auto, bots, N or START,GROWTH\n",
+                                     *upgrades);
             exitCode = 2;
             return;
         }
-        if (*battles > 1) {
-            const std::vector<BattleOutcome> outcomes = RunSeries(*options, *battles);
-            std::cout << FormatSeries(outcomes, *json) << std::flush;
-            exitCode = std::all_of(outcomes.begin(), outcomes.end(), [](const auto& o) { return o.error.empty(); }) ? 0 : 1;
+        options->stage = *stage - 1;
+        options->player = *player == "greedy" ? SidePlayer::Greedy : *player == "idle" ? SidePlayer::Idle : SidePlayer::Bot;
+        options->botsGreedy = *bots == "greedy";
+        if (IsLabRun(*lab) && !options->record.empty()) {
+            std::cerr << "simulate: --record writes one battle; leave out --battles, --levels, --matrix and --campaign\n";
+            exitCode = 2;
+            return;
+        }
+        if (IsLabRun(*lab)) {
+            exitCode = RunLab(*lab, *options, *json, std::cout, std::cerr);
             return;
         }
         const BattleOutcome outcome = RunBattle(*options);

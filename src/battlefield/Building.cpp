@@ -112,6 +112,8 @@ float Building::LastBlockTimestamp() const { return _population ? _population->L
 
 const Fighter* Building::GetFighter() const { return _spawner ? &_spawner->FighterTemplate() : nullptr; }
 
+float Building::FighterSpeed() const { return _spawner ? _spawner->FighterSpeed() : 0.0f; }
+
 float Building::BurstDelay() const { return _spawner ? _spawner->GetBurstDelay() : 0.0f; }
 
 float Building::BurstWidth() const { return _pathHolder ? _pathHolder->GetPathWidth() : 0.0f; }

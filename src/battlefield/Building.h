@@ -59,8 +59,10 @@ public:
     void SetIsInactive(bool inactive) { _isInactive = inactive; }
     float CurrentPopulation() const;
     float LastBlockTimestamp() const;
-    // The spawner's fighter template; bots read its speed.
+    // The spawner's fighter template.
     const Fighter* GetFighter() const;
+    // How fast the fighters sent from here walk (0 without a spawner).
+    float FighterSpeed() const;
     float BurstDelay() const;
     float BurstWidth() const;
     StateInfo CurrentStateInfo() const { return AttackedStateInfo(_currentPlayer); }

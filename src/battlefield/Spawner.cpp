@@ -33,6 +33,8 @@ float Spawner::GetBurstDelay() const {
     return BURST_WAVES_LEN / Fighter::NORMAL_SPEED;
 }
 
+float Spawner::FighterSpeed() const { return Fighter::NORMAL_SPEED * GetTransform().LocalScale().x; }
+
 float Spawner::LaneStep(int index) {
     const float a = std::ceil(static_cast<float>(index) * 0.5f);
     return index % 2 == 1 ? 0.5f + a * 0.25f : 0.5f - a * 0.25f;
@@ -76,7 +78,7 @@ Platform::Routine Spawner::SpawnRoutine() {
     std::vector<glm::vec3> groupPath;
     groupPath.reserve(_path.size());
     for (const PathNode& node : _path) groupPath.push_back(node.GetPointByStep(0.5f));
-    const int group = FighterGroupsSystem::CreateNewGroup(std::move(groupPath), _fighter.Speed(), self.Owner(),
+    const int group = FighterGroupsSystem::CreateNewGroup(std::move(groupPath), FighterSpeed(), self.Owner(),
                                                           target, &self, GetTime().GameTime());
 
     while (removed > 0 && _targetAmount > 0) {
@@ -114,7 +116,7 @@ void Spawner::CreateEntity(glm::vec3 position, glm::quat rotation, Building& tar
     object.GetTransform().SetLocalScale(glm::vec3(scale));
     if (_container)
         for (const auto& component : object.Components()) component->Inject(*_container);
-    fighter->Init(_selfBuilding->Owner(), target, step, _path, amount, Fighter::NORMAL_SPEED * scale);
+    fighter->Init(_selfBuilding->Owner(), target, step, _path, amount, FighterSpeed());
     FighterGroupsSystem::AddFighterToGroup(groupNum, *fighter, GetTime().GameTime());
 }
 

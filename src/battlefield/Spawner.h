@@ -38,6 +38,9 @@ public:
 
     // Seconds a fighter needs to walk one wave length (0.25).
     float GetBurstDelay() const;
+    // World units a second the fighters sent from here walk: the normal speed
+    // times this building's size, as every fighter is started.
+    float FighterSpeed() const;
     // Replaces the running order, if any.
     void SpawnAndSend(int amount, Building& target, const std::vector<PathNode>& path);
     // Cancels the running order; waves already out keep walking.

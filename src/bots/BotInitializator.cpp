@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "battlefield/Building.h"
 #include "bots/BaseBot.h"
 #include "extensions/RandomExtensions.h"
 #include "flow/GameplayController.h"
@@ -56,6 +57,18 @@ void BotInitializator::Awake() {
     _debugPreset = _catalogue->DebugPreset();
     _lowLevelPresetEveryFights = _catalogue->LowLevelPresetEveryFights();
     _bots = GetComponentsInChildren<BaseBot>(true);
+    // The balance reads the ladder's upgrade lead through the container.
+    Platform::Container& container = GetEngine().GetContainer();
+    if (!container.Resolve<IBotLadder>()) {
+        container.Bind<IBotLadder>(*this);
+        _boundAsLadder = true;
+    }
+}
+
+void BotInitializator::OnDestroy() {
+    Platform::Container& container = GetEngine().GetContainer();
+    if (_boundAsLadder && container.Resolve<IBotLadder>() == this) container.Unbind<IBotLadder>();
+    _boundAsLadder = false;
 }
 
 void BotInitializator::OnEnable() {
@@ -72,6 +85,11 @@ void BotInitializator::OnEnable() {
 int BotInitializator::BotLevels() const { return _catalogue ? static_cast<int>(_catalogue->Ladder().size()) : 0; }
 
 void BotInitializator::SetDebugPreset(const BasePreset* preset) { _debugPreset = preset; }
+
+void BotInitializator::ForcePreset(const BasePreset* preset) {
+    _isDebugEnabled = preset != nullptr || (_catalogue && _catalogue->IsDebugEnabled());
+    _debugPreset = preset ? preset : (_catalogue ? _catalogue->DebugPreset() : nullptr);
+}
 
 int BotInitializator::ReadCounter(const char* key) const {
     return _preferences ? _preferences->GetInt(key, 0, COUNTER_RANGE) : 0;
@@ -119,14 +137,30 @@ const BasePreset* BotInitializator::SelectRandom(std::span<const PresetWeight> p
     return presets[static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(presets.size()) - 1))].Preset;
 }
 
+int BotInitializator::FightLevel() const { return IsLowLevelFight() ? GetPrevLevel(BotLevel()) : BotLevel(); }
+
 const BasePreset* BotInitializator::SelectPreset() const {
     if (_isDebugEnabled) return _debugPreset;
     if (_progress && _progress->AbsoluteLevelNum() == 1 && _catalogue && _catalogue->StartBot())
         return _catalogue->StartBot();
     if (BotLevels() == 0) return nullptr;
     const std::vector<Presets>& ladder = _catalogue->Ladder();
-    const int level = IsLowLevelFight() ? GetPrevLevel(BotLevel()) : BotLevel();
-    return SelectRandom(ladder[static_cast<std::size_t>(level)].Preset);
+    return SelectRandom(ladder[static_cast<std::size_t>(FightLevel())].Preset);
+}
+
+int BotInitializator::BotUpgradeLead() const {
+    if (BotLevels() == 0) return 0;
+    return _catalogue->Ladder()[static_cast<std::size_t>(FightLevel())].BotUpgradeLead;
+}
+
+int BotInitializator::ActiveOpponents() const {
+    if (BotLevels() == 0) return static_cast<int>(_bots.size());
+    return _catalogue->Ladder()[static_cast<std::size_t>(FightLevel())].ActiveOpponents;
+}
+
+int BotInitializator::HeldSidesJoinAfter() const {
+    if (BotLevels() == 0) return 0;
+    return _catalogue->Ladder()[static_cast<std::size_t>(FightLevel())].HeldSidesJoinAfter;
 }
 
 void BotInitializator::SelectPresetAndSet() {
@@ -136,16 +170,47 @@ void BotInitializator::SelectPresetAndSet() {
 
 void BotInitializator::Initialize() {
     SelectPresetAndSet();
-    for (BaseBot* bot : _bots) bot->Initialize();
+    // The first sides of the stage, as many as the ladder says, decide; the rest
+    // hold what they have.
+    int active = ActiveOpponents();
+    StopRoutine(_joinRoutine);
+    _held.clear();
+    for (BaseBot* bot : _bots) {
+        if (!HasBuildings(bot->Owner())) continue;
+        if (active-- > 0)
+            bot->Initialize();
+        else
+            _held.push_back(bot);
+    }
+    // Alone, the active sides may never take a full building of an idle player.
+    if (const int seconds = HeldSidesJoinAfter(); seconds > 0 && !_held.empty())
+        _joinRoutine = StartRoutine(JoinHeldSides(static_cast<float>(seconds)));
+}
+
+Platform::Routine BotInitializator::JoinHeldSides(float seconds) {
+    co_await Platform::WaitForSeconds{seconds};
+    for (BaseBot* bot : _held) bot->Initialize();
+    _held.clear();
+}
+
+bool BotInitializator::HasBuildings(PlayerType owner) const {
+    // Without a building to look at, every bot counts.
+    if (std::none_of(_stageBuildings.begin(), _stageBuildings.end(), [](const Building* b) { return b; }))
+        return true;
+    return std::any_of(_stageBuildings.begin(), _stageBuildings.end(),
+                       [owner](const Building* building) { return building && building->Owner() == owner; });
 }
 
 void BotInitializator::OnLevelLoaded(LevelInfo& level) { OnLevelLoaded(level.Buildings()); }
 
 void BotInitializator::OnLevelLoaded(const std::vector<Building*>& currentStageBuildings) {
+    _stageBuildings = currentStageBuildings;
     for (BaseBot* bot : _bots) bot->SetBuildings(currentStageBuildings);
 }
 
 void BotInitializator::OnGameStopped(StopType type) {
+    StopRoutine(_joinRoutine);
+    _held.clear();
     for (BaseBot* bot : _bots) bot->Stop();
     switch (type) {
         case StopType::Win: Win(); return;

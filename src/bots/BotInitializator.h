@@ -8,11 +8,13 @@
 #include <span>
 #include <vector>
 
+#include "battlefield/PlayerType.h"
 #include "bots/PresetCatalogue.h"
 #include "flow/StopType.h"
 #include "platform/Bounds.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
+#include "progression/IBotLadder.h"
 
 class Building;
 class GameplayController;
@@ -30,7 +32,7 @@ namespace Tessel::Bot {
 class BaseBot;
 class BasePreset;
 
-class BotInitializator : public Platform::Component {
+class BotInitializator : public Platform::Component, public IBotLadder {
 public:
     using Presets = PresetCatalogue::Presets;
     using PresetWeight = PresetCatalogue::PresetWeight;
@@ -57,6 +59,9 @@ public:
     const std::vector<BaseBot*>& Bots() const { return _bots; }
     int BotLevels() const;
     void SetDebugPreset(const BasePreset* preset);
+    // Every battle plays `preset` whatever the ladder says (the balance lab); null
+    // hands the choice back to the ladder. The preset must outlive the bots' use.
+    void ForcePreset(const BasePreset* preset);
 
     int BotLevel() const;  // clamped to the ladder
     void SetBotLevel(int level);
@@ -68,6 +73,12 @@ public:
     void SetLoses(int value);
 
     bool IsLowLevelFight() const;
+    // The ladder level this battle plays (the one below on an easier fight).
+    int FightLevel() const;
+    int BotUpgradeLead() const override;
+    int ActiveOpponents() const;
+    // Seconds after the start when the held-back sides start deciding too; 0: never.
+    int HeldSidesJoinAfter() const;
     const BasePreset* SelectPreset() const;
     const BasePreset* SelectRandom(std::span<const PresetWeight> presets) const;
     int GetPrevLevel(int level) const;
@@ -86,19 +97,24 @@ public:
 protected:
     void Awake() override;
     void OnEnable() override;
+    void OnDestroy() override;
 
 private:
     int ReadCounter(const char* key) const;
+    bool HasBuildings(PlayerType owner) const;
     void WriteCounter(const char* key, int value);
     void ResetCounters();
     // Counts one ended battle; true when it was not a low-level fight and `counter` moved on.
     bool CountFight(const char* counter, int threshold);
+    Platform::Routine JoinHeldSides(float seconds);
 
     std::shared_ptr<const PresetCatalogue> _catalogue;
     bool _isDebugEnabled = false;
     const BasePreset* _debugPreset = nullptr;
     int _lowLevelPresetEveryFights = 3;
     std::vector<BaseBot*> _bots;
+    std::vector<BaseBot*> _held;  // sides of this battle that do not decide (yet)
+    Platform::RoutineHandle _joinRoutine;
     mutable int _currentBotLevel = 0;
 
     Platform::Preferences* _preferences = nullptr;
@@ -107,6 +123,8 @@ private:
     LevelController* _levelController = nullptr;
     Platform::Random* _random = nullptr;
     bool _wired = false;
+    bool _boundAsLadder = false;
+    std::vector<Building*> _stageBuildings;
     std::vector<Platform::Subscription> _subscriptions;
 };
 

@@ -93,6 +93,18 @@ void PresetCatalogue::ReadLadder(const nlohmann::json& root, const std::string& 
         Presets level;
         ReadPositiveInt(reader, record, "winsToLevelUp", level.WinsToLevelUp, field);
         ReadPositiveInt(reader, record, "losesToLevelDown", level.LosesToLevelDown, field);
+        level.BotUpgradeLead = reader
+                                   .Int(record, "botUpgradeLead", field + ".botUpgradeLead",
+                                        "must be a whole number from -5 to 5", {-5, 5})
+                                   .value_or(level.BotUpgradeLead);
+        level.ActiveOpponents = reader
+                                    .Int(record, "activeOpponents", field + ".activeOpponents",
+                                         "must be a whole number from 1 to 7", {1, 7})
+                                    .value_or(level.ActiveOpponents);
+        level.HeldSidesJoinAfter = reader
+                                       .Int(record, "heldSidesJoinAfter", field + ".heldSidesJoinAfter",
+                                            "must be a whole number of seconds from 0 to 3600", {0, 3600})
+                                       .value_or(level.HeldSidesJoinAfter);
         if (record.contains("presets") && record["presets"].is_array()) {
             const nlohmann::json& weights = record["presets"];
             for (std::size_t j = 0; j < weights.size(); ++j) {

@@ -31,6 +31,13 @@ public:
         int WinsToLevelUp = 1;
         int LosesToLevelDown = 1;
         std::vector<PresetWeight> Preset;
+        // Upgrade levels the computer sides play above what the level number gives them.
+        int BotUpgradeLead = 0;
+        // Computer sides that decide; the others hold their buildings...
+        int ActiveOpponents = 7;
+        // ...until this many seconds of battle have passed (0: for the whole battle),
+        // so a battle the active sides cannot finish still ends.
+        int HeldSidesJoinAfter = 0;
     };
 
     // Never throws. Each problem is "<file>: <field>: <problem>"; a bad entry is

@@ -5,14 +5,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/partitioner.h>
 #include <tbb/task_arena.h>
 
-#include "platform/ThreadAnnotations.h"
+#include "platform/ArenaLoop.h"
 
 namespace Platform {
 
@@ -44,53 +42,13 @@ public:
                 body(begin, std::min(count, begin + grain));
             return;
         }
-        // Each range starts after the caller's work so far and the caller goes on
-        // after every range; the ranges stay unordered among themselves.
-        Loop<F> loop{body, &_loopStart, &_loopEnd};
-        Threads::HandOffRelease(&_loopStart);
-        Threads::HandOffRelease(Threads::FunctorCopyToken());
-        _arena->execute([&] {
-            tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, grain), RangeBody<F>(loop),
-                              tbb::simple_partitioner());
-        });
-        Threads::HandOffAcquire(&_loopEnd);
+        Detail::ArenaLoop<std::remove_reference_t<F>>::Run(*_arena, count, grain, body, &_loopStart, &_loopEnd);
     }
 
     // Cores of this machine.
     static int HardwareThreads();
 
 private:
-    template <class F>
-    struct Loop {
-        F& body;
-        const char* start;
-        const char* end;
-    };
-    // What oneTBB copies to its workers: only a pointer to the loop on the caller's
-    // stack, with the copies announced to the thread sanitizer.
-    template <class F>
-    struct RangeBody {
-        const Loop<F>* loop;
-        explicit RangeBody(const Loop<F>& l) : loop(&l) {}
-        RangeBody(const RangeBody& other) : loop(Acquired(other).loop) {
-            Threads::HandOffRelease(Threads::FunctorCopyToken());
-        }
-        RangeBody& operator=(const RangeBody&) = delete;
-        void operator()(const tbb::blocked_range<std::size_t>& range) const {
-            Threads::HandOffAcquire(Threads::FunctorCopyToken());
-            const Loop<F>& l = *loop;
-            // oneTBB recycles this functor's memory for later copies, on any thread.
-            Threads::HandOffRelease(Threads::FunctorCopyToken());
-            Threads::HandOffAcquire(l.start);
-            l.body(range.begin(), range.end());
-            Threads::HandOffRelease(l.end);
-        }
-        static const RangeBody& Acquired(const RangeBody& body) {
-            Threads::HandOffAcquire(Threads::FunctorCopyToken());
-            return body;
-        }
-    };
-
     std::size_t AutoGrain(std::size_t count) const;
 
     int _workers = 1;

@@ -36,7 +36,7 @@ void TaskPool::SetWorkerCount(int count) {
     // `_workers` threads of their own, so tasks progress while the main thread goes
     // on with its frame, plus one slot for the caller: handing a task over then
     // runs on the caller instead of being passed to a worker and waited for.
-    _arena = std::make_unique<tbb::task_arena>(_workers + 1, 1);
+    _arena = std::make_unique<tbb::task_arena>(_workers + 1, 1, tbb::task_arena::priority::low);
     _group = std::make_unique<tbb::task_group>();
 }
 

@@ -3,7 +3,13 @@
 // work to worker threads and returns a handle at once; the main thread polls
 // IsDone() and collects the result with Get(). With a worker count of 0 the work
 // runs inline inside Run, which keeps tests deterministic.
+//
+// The pool's arena has a lower priority than the job system's: when the fighters'
+// pass asks for threads, workers leave background work at the end of the range
+// they are on, so bot decisions never hold cores the frame needs.
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -14,6 +20,7 @@
 #include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 
+#include "platform/ArenaLoop.h"
 #include "platform/ThreadAnnotations.h"
 
 namespace Platform {
@@ -124,6 +131,21 @@ public:
     // Waits for every task started so far.
     void WaitAll();
 
+    // Calls body(begin, end) over disjoint ranges covering [0, count), each at most
+    // `grain` long (0 picks one), on this pool's threads, and returns when all are
+    // done. Meant for a task of this pool that splits its work; the caller takes
+    // part. Without workers the ranges run in order on the caller.
+    template <class F>
+    void ParallelFor(std::size_t count, std::size_t grain, F&& body) {
+        if (count == 0) return;
+        if (grain == 0) grain = std::max<std::size_t>(1, count / (static_cast<std::size_t>(_workers + 1) * 4));
+        if (!_arena) {
+            for (std::size_t begin = 0; begin < count; begin += grain) body(begin, std::min(count, begin + grain));
+            return;
+        }
+        Detail::ArenaLoop<std::remove_reference_t<F>>::Run(*_arena, count, grain, body, &_loopStart, &_loopEnd);
+    }
+
 private:
     // oneTBB may still run `call` on one of its workers while this thread waits
     // (when the caller's slot is taken); the sanitizer is told both ways.
@@ -170,6 +192,7 @@ private:
     std::unique_ptr<tbb::task_arena> _arena;
     std::unique_ptr<tbb::task_group> _group;
     char _tasksEnd = 0;  // names the end of the tasks for the thread sanitizer
+    char _loopStart = 0, _loopEnd = 0;  // and the hand-offs of a loop
 };
 
 }  // namespace Platform

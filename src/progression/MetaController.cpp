@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
+#include "progression/IBotLadder.h"
 #include "progression/Approximately.h"
 #include "progression/IPlayerProgress.h"
 #include "progression/currency/Currency.h"
@@ -22,6 +23,7 @@ MetaController::MetaController(std::string reference) : _reference(std::move(ref
 MetaController::MetaController(MetaConfig config) : _metaConfig(std::move(config)) {}
 
 void MetaController::Inject(Platform::Container& container) {
+    _container = &container;
     _gameplayController = container.Require<IPlayerProgress>(ClassName());
     _currencyManager = container.Require<Tessel::Currency::CurrencyManager>(ClassName());
     _preferences = container.Resolve<Platform::Preferences>();
@@ -93,7 +95,11 @@ int MetaController::AbsoluteLevelNum() const {
 }
 
 int MetaController::GetBotLevel(int absoluteLevel) {
-    return static_cast<int>(_metaConfig.GetBotUpgradeLevelsCap(absoluteLevel));
+    const int level = static_cast<int>(_metaConfig.GetBotUpgradeLevelsCap(absoluteLevel));
+    // The difficulty ladder moves the bots' upgrades too, so late levels follow the
+    // player's results and not the level number alone; the very first level stays as it is.
+    const IBotLadder* ladder = _container && absoluteLevel > 1 ? _container->Resolve<IBotLadder>() : nullptr;
+    return level + (ladder ? ladder->BotUpgradeLead() : 0);
 }
 
 float MetaController::GetBotStartPopulation(int absoluteLevel) {

@@ -12,6 +12,7 @@
 #include "progression/UpgradeType.h"
 
 namespace Platform {
+class Container;
 class Preferences;
 class Random;
 }
@@ -58,7 +59,8 @@ public:
     float GetBotStartPopulation(int absoluteLevel);
     float GetPlayerGenerationRate(int level) const { return _metaConfig.GetGenerationSpeed(level); }
     float GetBotGenerationRate(int absoluteLevel);
-    // The truncated upgrade level a bot plays with at `absoluteLevel`.
+    // The truncated upgrade level a bot plays with at `absoluteLevel`, plus the
+    // difficulty ladder's lead when one is bound (IBotLadder).
     int GetBotLevel(int absoluteLevel);
 
     // Previews for the upgrade panel (the player only).
@@ -112,6 +114,7 @@ private:
     Tessel::Currency::CurrencyManager* _currencyManager = nullptr;
     Tessel::Currency::Currency* _soft = nullptr;
     Platform::Preferences* _preferences = nullptr;
+    Platform::Container* _container = nullptr;  // for the ladder, bound after this wakes
     Platform::Random* _random = nullptr;
     int _playerStartPopulation = 1;
     int _playerSpawnLevel = 1;

@@ -62,8 +62,9 @@ TEST(CommandLine, EveryBadValueIsOneReadableLineAndExitTwo) {
         {"simulate --level 0", "tessel simulate: --level: 0 is outside 1 to 100000"},
         {"simulate --level 21", "tessel simulate: --level: 21 is outside 1 to 20 (the levels of levels/list.json)"},
         {"simulate --battles 0", "tessel simulate: --battles: 0 is outside 1 to 10000"},
-        {"simulate --player robot", "tessel simulate: --player: robot not in {bot,idle}"},
+        {"simulate --player robot", "tessel simulate: --player: robot not in {bot,idle,greedy}"},
         {"simulate --player-preset Nobody", "tessel simulate: --player-preset: no preset named \"Nobody\" (one of \""},
+        {"simulate --bot-preset Nobody", "tessel simulate: --bot-preset: no preset named \"Nobody\" (one of \""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -103,7 +104,7 @@ TEST(CommandLine, HelpStatesEveryRange) {
         EXPECT_NE(game.find(range), std::string::npos) << range << "\n" << game;
     const std::string simulate = RunTessel("simulate --help").output;
     for (const char* range : {"--level INT:1 to 100000", "--frames INT:0 to 1000000", "--dt TEXT:1/1000 to 1/10 s",
-                              "--workers INT:0 to 256", "--battles INT:1 to 10000", "--player TEXT:{bot,idle}"})
+                              "--workers INT:0 to 256", "--battles INT:1 to 10000", "--player TEXT:{bot,idle,greedy}"})
         EXPECT_NE(simulate.find(range), std::string::npos) << range << "\n" << simulate;
 }
 

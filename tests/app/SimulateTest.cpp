@@ -33,6 +33,29 @@ TEST(SimulateTest, SameSeedGivesTheSameBattleWithAnyNumberOfWorkers) {
     EXPECT_TRUE(first.SameResult(allCores)) << App::FormatOutcome(first, false) << App::FormatOutcome(allCores, false);
 }
 
+// The shipped presets (balance scoring, towers and group collisions in the
+// prediction, candidates spread over the workers) replay exactly on a level with
+// towers and many sides, with one worker and with all.
+TEST(SimulateTest, ShippedPresetsReplayTheSameWithOneWorkerAndWithAll) {
+    for (const char* preset : {"Starter", "Skilled", "Master"}) {
+        SCOPED_TRACE(preset);
+        SimulateOptions options = ShortBattle(1);
+        options.level = 11;
+        options.frames = 60 * 25;
+        options.player = App::SidePlayer::Greedy;
+        options.botPreset = preset;
+        const BattleOutcome one = RunBattle(options);
+        ASSERT_TRUE(one.error.empty()) << one.error;
+        int sends = 0;
+        for (PlayerType side : {PlayerType::Second, PlayerType::Third, PlayerType::Fourth})
+            sends += one.sends[ToIndex(side)];
+        EXPECT_GT(sends, 0);
+        options.workers = 0;
+        const BattleOutcome all = RunBattle(options);
+        EXPECT_TRUE(one.SameResult(all)) << App::FormatOutcome(one, false) << App::FormatOutcome(all, false);
+    }
+}
+
 TEST(SimulateTest, OtherSeedPlaysAnotherBattle) {
     SimulateOptions options = ShortBattle(1);
     const BattleOutcome first = RunBattle(options);
@@ -42,11 +65,38 @@ TEST(SimulateTest, OtherSeedPlaysAnotherBattle) {
 
 TEST(SimulateTest, IdlePlayerNeverSends) {
     SimulateOptions options = ShortBattle(1);
-    options.playerIsBot = false;
+    options.player = App::SidePlayer::Idle;
     options.frames = 60 * 10;
     const BattleOutcome outcome = RunBattle(options);
     ASSERT_TRUE(outcome.error.empty()) << outcome.error;
     EXPECT_EQ(outcome.sends[ToIndex(PlayerType::First)], 0);
+}
+
+TEST(SimulateTest, ComputerSidesTakeAForcedPresetOrTheBaseline) {
+    SimulateOptions options = ShortBattle(1);
+    options.frames = 60 * 10;
+    options.botPreset = "Veteran";
+    EXPECT_EQ(RunBattle(options).preset, "Veteran");
+    options.botPreset = "NoSuchPreset";
+    EXPECT_NE(RunBattle(options).error.find("NoSuchPreset"), std::string::npos);
+    options.botPreset.clear();
+    options.botsGreedy = true;
+    const BattleOutcome greedy = RunBattle(options);
+    EXPECT_EQ(greedy.preset, "greedy");
+    EXPECT_GT(greedy.sends[ToIndex(PlayerType::Second)], 0);
+}
+
+TEST(SimulateTest, StagePicksTheStageOfTheLevelAndEverySideIsListed) {
+    // Level 10: one computer side on its first stage, three on its last.
+    SimulateOptions options = ShortBattle(1);
+    options.level = 10;
+    options.frames = 60;
+    ASSERT_EQ(RunBattle(options).sides.size(), 2u);
+    options.stage = 2;
+    const BattleOutcome last = RunBattle(options);
+    ASSERT_TRUE(last.error.empty()) << last.error;
+    EXPECT_EQ(last.sides.size(), 4u);
+    EXPECT_EQ(last.played.stage, 2);
 }
 
 TEST(SimulateTest, LevelOutsideTheListIsAnError) {

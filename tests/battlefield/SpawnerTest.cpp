@@ -75,7 +75,8 @@ TEST_F(SpawnerTest, SendOfTwelveLeavesInWavesOfFiveFiveTwo) {
     EXPECT_EQ(groups[0]->Owner(), PlayerType::First);
     EXPECT_EQ(groups[0]->Source(), _source);
     EXPECT_EQ(groups[0]->Target(), _target);
-    EXPECT_FLOAT_EQ(groups[0]->Speed(), 5.0f);
+    // The speed its fighters walk at (the normal speed times the building's size), not the template's 5.
+    EXPECT_FLOAT_EQ(groups[0]->Speed(), Fighter::NORMAL_SPEED * _source->GetTransform().LocalScale().x);
     EXPECT_EQ(groups[0]->Path().size(), _path.size());
 }
 

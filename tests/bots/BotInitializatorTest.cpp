@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "battlefield/Building.h"
 #include "bots/BaseBot.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
+#include "progression/IBotLadder.h"
 #include "progression/IPlayerProgress.h"
 #include "progression/TempPrefsDir.h"
 
@@ -25,7 +27,9 @@ public:
     void Initialize() override { ++started; }
     void SetBuildings(const std::vector<Building*>& value) override { buildings = value; }
     void Stop() override { ++stopped; }
-    PlayerType Owner() const override { return PlayerType::Second; }
+    PlayerType Owner() const override { return owner; }
+
+    PlayerType owner = PlayerType::Second;
 
     const BasePreset* preset = nullptr;
     std::vector<Building*> buildings;
@@ -183,6 +187,78 @@ TEST_F(BotInitializatorTest, BattleEventsDriveEveryBot) {
     bots.OnGameStopped(static_cast<StopType>(7));
     EXPECT_TRUE(log.Contains(Platform::LogLevel::Error, "type"));
     EXPECT_EQ(Ladder(), "1 f1 w0 l1");
+}
+
+// The ladder level also sets how many computer sides decide and how far their
+// upgrades lead, which the balance reads through the container.
+class BotLadderStageTest : public BotInitializatorTest {
+protected:
+    // Two ladder levels, the second with one active opponent; a stage of the
+    // player, Second (`first`) and Third (`second`).
+    BotInitializator& BuildStage(int joinAfter) {
+        store->SetInt("bot_level", 1);
+        auto ladder = std::make_shared<PresetCatalogue>();
+        std::vector<PresetCatalogue::Presets> levels(2);
+        for (PresetCatalogue::Presets& level : levels) level.Preset = {{ladder->Add(V3::BotPresetV3("A")), 1}};
+        levels[1].ActiveOpponents = 1;
+        levels[1].BotUpgradeLead = 2;
+        levels[1].HeldSidesJoinAfter = joinAfter;
+        ladder->SetLadder(std::move(levels));
+        engine = std::make_unique<Platform::Engine>();
+        engine->GetContainer().Bind(*store);
+        engine->GetContainer().Bind<IPlayerProgress>(progress);
+        BotInitializator* built = nullptr;
+        std::vector<Building*> stage;
+        {
+            Platform::BuildScope scope(*engine);
+            Platform::GameObject& root = engine->CreateGameObject("Bots");
+            first = &root.CreateChild("Bot2").AddComponent<FakeBot>();
+            second = &root.CreateChild("Bot3").AddComponent<FakeBot>();
+            second->owner = PlayerType::Third;
+            built = &root.AddComponent<BotInitializator>(ladder);
+            for (PlayerType owner : {PlayerType::First, PlayerType::Second, PlayerType::Third})
+                stage.push_back(&engine->CreateGameObject("Building").AddComponent<Building>(owner));
+        }
+        built->OnLevelLoaded(stage);
+        return *built;
+    }
+    void Play(float seconds) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 10); ++frame) engine->Tick(0.1f);
+    }
+};
+
+TEST_F(BotLadderStageTest, LadderLevelSetsActiveOpponentsAndUpgradeLead) {
+    BotInitializator& built = BuildStage(0);
+    EXPECT_EQ(engine->GetContainer().Resolve<IBotLadder>(), &built);
+    built.OnGameStarted();
+    EXPECT_EQ(built.BotUpgradeLead(), 2);
+    EXPECT_EQ(first->started, 1);
+    EXPECT_EQ(second->started, 0);  // one active opponent: the first side of the stage
+    Play(600);
+    EXPECT_EQ(second->started, 0);  // held for the whole battle
+    store->SetInt("bot_level", 0);
+    EXPECT_EQ(built.BotUpgradeLead(), 0);
+    built.OnGameStarted();
+    EXPECT_EQ(second->started, 1);
+}
+
+// A held side joins once the battle has lasted the ladder's time, and never
+// after the battle stopped.
+TEST_F(BotLadderStageTest, HeldSidesJoinAfterTheLaddersTime) {
+    BotInitializator& built = BuildStage(30);
+    built.OnGameStarted();
+    Play(29.5f);
+    EXPECT_EQ(second->started, 0);
+    Play(1);
+    EXPECT_EQ(second->started, 1);
+    EXPECT_EQ(first->started, 1);
+
+    built.OnGameStarted();  // the next battle holds it back again
+    EXPECT_EQ(second->started, 1);
+    Play(10);
+    built.OnGameStopped(StopType::Win);
+    Play(60);
+    EXPECT_EQ(second->started, 1);
 }
 
 TEST_F(BotInitializatorTest, WeightsPickPresetsInProportion) {

@@ -1,5 +1,6 @@
 #include "bots/PresetCatalogue.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "platform/AssetCatalogue.h"
@@ -17,18 +18,26 @@ TEST(PresetCatalogueTest, ShippedContentLoadsCleanly) {
     ASSERT_GE(catalogue->Ladder().size(), 2u);
     EXPECT_NE(catalogue->StartBot(), nullptr);
     EXPECT_FALSE(catalogue->IsDebugEnabled());
-    // The ladder is felt: the top level decides at least twice as often as the bottom.
-    auto pace = [](const PresetCatalogue::Presets& level) {
-        return static_cast<const V3::BotPresetV3*>(level.Preset.front().Preset)->WaitTimeBetweenDecisions();
+    // The ladder is felt: the top level decides more often, reacts sooner and picks
+    // from fewer of its best moves than the bottom, and leads in upgrades.
+    auto preset = [](const PresetCatalogue::Presets& level) {
+        return static_cast<const V3::BotPresetV3*>(level.Preset.front().Preset);
     };
-    EXPECT_GE(pace(catalogue->Ladder().front()), 2 * pace(catalogue->Ladder().back()));
+    const V3::BotPresetV3* bottom = preset(catalogue->Ladder().front());
+    const V3::BotPresetV3* top = preset(catalogue->Ladder().back());
+    EXPECT_GT(bottom->WaitTimeBetweenDecisions(), top->WaitTimeBetweenDecisions());
+    EXPECT_GT(bottom->ReactionDelay(), top->ReactionDelay());
+    EXPECT_GT(bottom->CommandInDecisionOrder().y, top->CommandInDecisionOrder().y);
+    EXPECT_LT(catalogue->Ladder().front().BotUpgradeLead, catalogue->Ladder().back().BotUpgradeLead);
+    EXPECT_LT(catalogue->Ladder().front().ActiveOpponents, catalogue->Ladder().back().ActiveOpponents);
 }
 
 TEST(PresetCatalogueTest, ReadsEveryFieldOfAPreset) {
     const json presets = json::parse(R"({"presets": [{"name": "A", "waitTimeBetweenDecisions": 2.5,
         "traceDuration": 4, "stepDuration": 0.25, "fightersInSegment": 6, "commandInDecisionOrder": [1, 3],
         "maxBuildingsMove": 2, "targetReachedTimeBoost": 0.5, "alivePlayerBuildingsLimit": 2,
-        "isConsiderGroupToGroupIntersection": true}]})");
+        "isConsiderGroupToGroupIntersection": true, "scoring": "Balance", "opponentsFactor": 0.5,
+        "replyFactor": 0.25, "ordersPerDecision": 2, "decisionPause": [0.5, 1.5], "reactionDelay": 0.75}]})");
     const json ladder = json::parse(R"({"levels": [{"winsToLevelUp": 3, "losesToLevelDown": 1,
         "presets": [{"preset": "A", "weight": 2}]}], "lowLevelPresetEveryFights": -1})");
     std::vector<std::string> problems;
@@ -42,12 +51,54 @@ TEST(PresetCatalogueTest, ReadsEveryFieldOfAPreset) {
     EXPECT_EQ(a->CommandInDecisionOrder(), glm::ivec2(1, 3));
     EXPECT_EQ(a->AlivePlayerBuildingsLimit(), 2);
     EXPECT_TRUE(a->IsConsiderGroupToGroupIntersection());
+    EXPECT_EQ(a->ScoringMode(), V3::BotPresetV3::Scoring::Balance);
+    EXPECT_FLOAT_EQ(a->OpponentsFactor(), 0.5f);
+    EXPECT_FLOAT_EQ(a->ReplyFactor(), 0.25f);
+    EXPECT_EQ(a->OrdersPerDecision(), 2);
+    EXPECT_EQ(a->DecisionPause(), glm::vec2(0.5f, 1.5f));
+    EXPECT_FLOAT_EQ(a->ReactionDelay(), 0.75f);
     EXPECT_FLOAT_EQ(a->TraceDuration(), 4);
     EXPECT_FLOAT_EQ(a->SpawnBalanceFactor(), 1);  // default kept
     EXPECT_EQ(catalogue->Ladder().at(0).WinsToLevelUp, 3);
     EXPECT_FLOAT_EQ(catalogue->Ladder().at(0).Preset.at(0).Weight, 2);
     EXPECT_EQ(catalogue->LowLevelPresetEveryFights(), -1);
     EXPECT_EQ(catalogue->StartBot(), a);  // no start preset named: the easiest one
+}
+
+// A value the game cannot use is refused by the validator (it is a problem) and,
+// loaded anyway, brought into range so a battle still ends.
+TEST(PresetCatalogueTest, OutOfRangeValuesAreNamedAndClampedIntoRange) {
+    struct Case {
+        const char* field;
+        const char* value;
+        float expected;
+    };
+    const Case cases[] = {
+        {"traceDuration", "1e8", 20},          {"stepDuration", "0", 0.05f},
+        {"waitTimeBetweenDecisions", "-1", 0}, {"maxBuildingsMove", "1000000", 5},
+        {"fightersInSegment", "0", 1},         {"targetReachedTimeBoost", "1e9", 10},
+        {"forcesBalanceFactor", "-5000", -100}, {"alivePlayerBuildingsLimit", "-7", -1},
+    };
+    for (const Case& c : cases) {
+        const json presets = json::parse(fmt::format(R"({{"presets": [{{"name": "A", "{}": {}}}]}})", c.field, c.value));
+        const json ladder = json::parse(R"({"levels": [{"presets": [{"preset": "A"}]}]})");
+        std::vector<std::string> problems;
+        const auto catalogue = PresetCatalogue::FromJson(presets, "p.json", ladder, "l.json", problems);
+        ASSERT_EQ(problems.size(), 1u) << c.field;
+        EXPECT_NE(problems[0].find(std::string("p.json: presets[0]: ") + c.field), std::string::npos) << problems[0];
+        EXPECT_NE(problems[0].find("out of range"), std::string::npos) << problems[0];
+        const auto* a = static_cast<const V3::BotPresetV3*>(catalogue->Find("A"));
+        ASSERT_NE(a, nullptr);
+        const nlohmann::json read = {{"traceDuration", a->TraceDuration()},
+                                     {"stepDuration", a->StepDuration()},
+                                     {"waitTimeBetweenDecisions", a->WaitTimeBetweenDecisions()},
+                                     {"maxBuildingsMove", a->MaxBuildingsMove()},
+                                     {"fightersInSegment", a->FightersInSegment()},
+                                     {"targetReachedTimeBoost", a->TargetReachedTimeBoost()},
+                                     {"forcesBalanceFactor", a->ForcesBalanceFactor()},
+                                     {"alivePlayerBuildingsLimit", a->AlivePlayerBuildingsLimit()}};
+        EXPECT_FLOAT_EQ(read[c.field].get<float>(), c.expected) << c.field;
+    }
 }
 
 TEST(PresetCatalogueTest, BadEntriesAreNamedAndSkipped) {
@@ -63,12 +114,21 @@ TEST(PresetCatalogueTest, BadEntriesAreNamedAndSkipped) {
          "fightersInSegment"},
         {R"({"presets": [{"name": "A", "commandInDecisionOrder": [3, 1]}]})",
          R"({"levels": [{"presets": [{"preset": "A"}]}]})", "commandInDecisionOrder"},
+        {R"({"presets": [{"name": "A", "scoring": "Best"}]})", R"({"levels": [{"presets": [{"preset": "A"}]}]})",
+         "p.json: presets[0]: scoring: \"Best\" is not"},
+        {R"({"presets": [{"name": "A", "decisionPause": [2, 1]}]})", R"({"levels": [{"presets": [{"preset": "A"}]}]})",
+         "decisionPause"},
+        {R"({"presets": [{"name": "A", "ordersPerDecision": 9}]})", R"({"levels": [{"presets": [{"preset": "A"}]}]})",
+         "ordersPerDecision: 9 is out of range"},
         {R"({"presets": [{"name": "A"}, {"name": "A"}]})", R"({"levels": [{"presets": [{"preset": "A"}]}]})",
          "duplicate preset"},
         {R"({"presets": [{"name": "A"}]})", R"({"levels": [{"presets": [{"preset": "B"}]}]})",
          "l.json: levels[0].presets[0].preset: unknown preset \"B\""},
         {R"({"presets": [{"name": "A"}]})", R"({"levels": [{"winsToLevelUp": 0, "presets": [{"preset": "A"}]}]})",
          "l.json: levels[0].winsToLevelUp"},
+        {R"({"presets": [{"name": "A"}]})",
+         R"({"levels": [{"heldSidesJoinAfter": 1e9, "presets": [{"preset": "A"}]}]})",
+         "l.json: levels[0].heldSidesJoinAfter"},
         {R"({"presets": [{"name": "A"}]})", R"({"levels": [{"presets": [{"preset": "A", "weight": -1}]}]})",
          "weight"},
         {R"([1, 2])", R"({"levels": []})", "p.json: presets: missing"},

@@ -121,6 +121,16 @@ TEST_F(ContentValidatorBrokenCopyTest, EachProblemIsReportedWithFileAndField) {
         {"malformed balance",
          [](ContentValidatorBrokenCopyTest& t) { std::ofstream(t.root / "balance/meta.json") << "[1,"; },
          "balance/meta.json: (file): malformed JSON"},
+        {"bot horizon that never ends",
+         [](ContentValidatorBrokenCopyTest& t) {
+             t.Edit("bots/presets.json", [](Json& j) { j["presets"][2]["traceDuration"] = 1e8; });
+         },
+         "bots/presets.json: presets[2]: traceDuration: 100000000 is out of range (must be from 0 to 20)"},
+        {"bot move of a million buildings",
+         [](ContentValidatorBrokenCopyTest& t) {
+             t.Edit("bots/presets.json", [](Json& j) { j["presets"][0]["maxBuildingsMove"] = 1000000; });
+         },
+         "bots/presets.json: presets[0]: maxBuildingsMove: 1000000 is out of range (must be from 0 to 5)"},
         {"reward table of no weight",
          [](ContentValidatorBrokenCopyTest& t) {
              t.Edit("rewards/fillbox.json", [](Json& j) {

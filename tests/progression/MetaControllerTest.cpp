@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Preferences.h"
+#include "progression/IBotLadder.h"
 #include "progression/IPlayerProgress.h"
 #include "progression/MetaController.h"
 #include "progression/TempPrefsDir.h"
@@ -191,6 +192,21 @@ TEST_F(MetaControllerTest, BotsFollowProgressAndPlayLevelOneAtTheStart) {
     // The player's levels do not move the bots.
     meta->SetPlayerStartPopulationLevel(50);
     for (int i = 0; i < 50; ++i) EXPECT_LE(meta->GetStartPopulation(PlayerType::Second), 10 + 2 * 11);
+}
+
+TEST_F(MetaControllerTest, TheLaddersLeadMovesTheBotsAfterTheFirstLevel) {
+    struct Ladder : IBotLadder {
+        int BotUpgradeLead() const override { return lead; }
+        int lead = 3;
+    } ladder;
+    engine->GetContainer().Bind<IBotLadder>(ladder);
+    progress.absoluteLevel = 1;
+    EXPECT_EQ(meta->GetBotLevel(progress.absoluteLevel), 1);
+    progress.absoluteLevel = 20;  // ceil(10), no spread
+    EXPECT_EQ(meta->GetBotLevel(progress.absoluteLevel), 13);
+    ladder.lead = -2;
+    EXPECT_EQ(meta->GetBotLevel(progress.absoluteLevel), 8);
+    EXPECT_FLOAT_EQ(meta->GetBotGenerationRate(progress.absoluteLevel), meta->GetPlayerGenerationRate(8));
 }
 
 TEST_F(MetaControllerTest, BotLevelAtOrBelowZeroGivesTheCurveStart) {

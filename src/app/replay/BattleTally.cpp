@@ -11,7 +11,9 @@
 #include "flow/LevelInfo.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Preferences.h"
 #include "platform/Scene.h"
+#include "progression/MetaController.h"
 
 namespace App {
 
@@ -27,6 +29,7 @@ Tessel::Bot::BotInitializator* FindBots(Platform::Engine& engine) {
 
 BattleTally::BattleTally(Platform::Engine& engine, const std::vector<Building*>& buildings)
     : _engine(engine), _buildings(buildings.begin(), buildings.end()), _raw(buildings) {
+    _sides = SidesOf(buildings);
     auto* controller = engine.GetContainer().Resolve<GameplayController>();
     if (controller) {
         _subscriptions.emplace_back(controller->GameStarted(), [this] {
@@ -97,6 +100,12 @@ const BattleOutcome& BattleTally::Finish() {
     for (const auto& building : _buildings)
         if (Building* live = building.Get()) alive.push_back(live);
     outcome.endStateHash = HashEndState(alive, outcome.frames);
+    // As simulate reports them: every side of the start, also those wiped out.
+    if (auto* forces = _engine.GetContainer().Resolve<ForcesBalance>())
+        outcome.sides = SideResults(_sides, alive, *forces);
+    const Platform::Preferences& store = _engine.Service<Platform::Preferences>();
+    outcome.played.playerStartLevel = store.GetInt(MetaController::START_POPULATION_KEY, 0);
+    outcome.played.playerSpawnLevel = store.GetInt(MetaController::SPAWN_LEVEL_KEY, 0);
     _outcome = std::move(outcome);
     _subscriptions.clear();
     return *_outcome;

@@ -41,6 +41,7 @@ private:
     Platform::Engine& _engine;
     std::vector<Platform::Ref<Building>> _buildings;
     std::vector<Building*> _raw;  // for the hash, in stage order
+    std::vector<PlayerType> _sides;  // of the stage at the start, neutral left out
     std::optional<std::int64_t> _startFrame;
     double _startTime = 0;
     bool _presetPending = false;

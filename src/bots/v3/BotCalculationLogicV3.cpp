@@ -6,6 +6,7 @@
 #include "bots/v3/BotV3Debugger.h"
 #include "bots/v3/CommandsGenerator.h"
 #include "bots/v3/IDecisionTiming.h"
+#include "bots/v3/ResultCollection.h"
 #include "bots/v3/WorldSnapshot.h"
 #include "platform/Container.h"
 #include "platform/Engine.h"
@@ -19,35 +20,36 @@ void BotCalculationLogicV3::Awake() { _debugger = GetGameObject().GetComponent<B
 
 void BotCalculationLogicV3::Initialize(PlayerType owner, const std::vector<Building*>& buildings) {
     _buildings = buildings;
+    _world.reset();
     if (_debugger) _debugger->Initialize(_isDebugEnabled);
     _owner = owner;
 }
 
 State BotCalculationLogicV3::GenerateStartState() const {
-    return WorldSnapshot::GenerateStartState(_buildings, GetTime().GameTime());
+    const bool towers = _preset && _preset->ScoringMode() == BotPresetV3::Scoring::Balance;
+    return WorldSnapshot::GenerateStartState(_buildings, GetTime().GameTime(), towers);
 }
 
 int BotCalculationLogicV3::GetBuildingId(const Building* building) const {
     return WorldSnapshot::GetBuildingId(_buildings, building);
 }
 
-BotScoring BotCalculationLogicV3::MakeScoring(BotV3Debugger* debugger) const {
+BotScoring BotCalculationLogicV3::MakeScoring(BotV3Debugger* debugger) {
     if (debugger && _preset) debugger->SetFightersInSegment(_preset->FightersInSegment());
-    // The balance may change between battles (upgrades), so the immutable tables
-    // are taken afresh for every calculation.
-    return BotScoring(BotPrediction(_owner, _preset ? *_preset : BotPresetV3{}, StaticWorld::Build(_buildings),
-                                    debugger));
+    if (!_world) _world = StaticWorld::Build(_buildings);
+    return BotScoring(BotPrediction(_owner, _preset ? *_preset : BotPresetV3{}, _world, debugger));
 }
 
 BotCalculationLogicV3::Evaluation BotCalculationLogicV3::Evaluate(const BotScoring& scoring,
                                                                   const State& startState, PlayerType owner,
-                                                                  const std::vector<Building*>& buildings) {
+                                                                  const std::vector<Building*>& buildings,
+                                                                  const ParallelLoop& loop) {
     Evaluation evaluation;
     try {
-        evaluation.Commands =
-            CommandsGenerator::GeneratePossibleCommands(startState, owner, buildings, scoring.Prediction().Preset());
+        evaluation.Commands = CommandsGenerator::GeneratePossibleCommands(startState, owner, buildings,
+                                                                          scoring.Prediction().Preset());
         if (evaluation.Commands.empty()) evaluation.Commands = CommandsGenerator::GenerateWaitCommands();
-        evaluation.Scores = scoring.ScoreAll(startState, evaluation.Commands);
+        evaluation.Scores = scoring.ScoreAll(startState, evaluation.Commands, loop);
     } catch (const std::exception& error) {
         evaluation.Error = error.what();
     }
@@ -58,9 +60,14 @@ BotCalculationLogicV3::Pending BotCalculationLogicV3::Calculate() {
     Pending pending;
     pending._startFrame = GetEngine().FrameCount();
     pending._readyFrame = pending._startFrame + _collectAfterFrames;
+    pending._whenReady =
+        GetEngine().Service<ResultCollection>().Get() == ResultCollection::Mode::FirstFrameReady;
+    // A replay dictates the frame, whichever way the recorded battle collected.
     if (auto* timing = GetEngine().GetContainer().Resolve<IDecisionTiming>())
-        if (const std::optional<int> frames = timing->CollectAfterFrames(_owner))
+        if (const std::optional<int> frames = timing->CollectAfterFrames(_owner)) {
             pending._readyFrame = pending._startFrame + *frames;
+            pending._whenReady = false;
+        }
     if (_debugger) _debugger->Clear();
     if (!_preset) {
         pending._inline = Evaluation{{}, {}, "The bot has no preset"};
@@ -75,32 +82,49 @@ BotCalculationLogicV3::Pending BotCalculationLogicV3::Calculate() {
     }
     // The worker gets its own copies: the snapshot, the scoring rules with the
     // immutable path and growth tables; the building list is only passed through.
-    pending._task = GetEngine().Service<Platform::TaskPool>().Run<Evaluation>(
-        [scoring = std::move(scoring), startState = std::move(startState), owner = _owner] {
-            return Evaluate(scoring, startState, owner, {});
-        });
+    // It spreads the candidates over the pool's threads; the pool outlives its tasks.
+    Platform::TaskPool* pool = &GetEngine().Service<Platform::TaskPool>();
+    pending._task = pool->Run<Evaluation>([scoring = std::move(scoring), startState = std::move(startState),
+                                           owner = _owner, pool] {
+        const ParallelLoop loop = [pool](std::size_t count, const LoopBody& body) {
+            pool->ParallelFor(count, 0, [&body](std::size_t begin, std::size_t end) { body(begin, end); });
+        };
+        return Evaluate(scoring, startState, owner, {}, loop);
+    });
     return pending;
 }
 
 BotCalculationLogicV3::Result BotCalculationLogicV3::Collect(Pending& pending) {
-    if (!pending._inline && !pending._task.Valid()) return {{}, "No calculation was started"};
-    if (auto* timing = GetEngine().GetContainer().Resolve<IDecisionTiming>())
-        timing->Collected(_owner, static_cast<int>(GetEngine().FrameCount() - pending._startFrame));
+    if (!pending._inline && !pending._task.Valid()) return {{}, {}, "No calculation was started"};
+    // The frame the result counted as ready, which is what a replay must hand back;
+    // the bot may take it up later (its reaction delay).
+    if (auto* timing = GetEngine().GetContainer().Resolve<IDecisionTiming>()) {
+        const std::int64_t ready = pending._completedFrame >= 0 ? pending._completedFrame : GetEngine().FrameCount();
+        timing->Collected(_owner, static_cast<int>(ready - pending._startFrame));
+    }
     Evaluation evaluation = pending._inline ? std::move(*pending._inline) : pending._task.Get();
-    if (!evaluation.Error.empty()) return {{}, evaluation.Error};
-    if (evaluation.Scores.empty()) return {{}, "The calculation produced no candidate"};
+    if (!evaluation.Error.empty()) return {{}, {}, evaluation.Error};
+    if (evaluation.Scores.empty()) return {{}, {}, "The calculation produced no candidate"};
 
     std::vector<BotScoring::ScoredCommand> scores = std::move(evaluation.Scores);
     BotScoring::SortByScore(scores);
     const glm::ivec2 window = _preset ? _preset->CommandInDecisionOrder() : glm::ivec2(0);
-    const int rank =
-        BotScoring::PickRank(static_cast<int>(scores.size()), window, GetEngine().Service<Platform::Random>());
+    const int rank = BotScoring::PickRank(static_cast<int>(scores.size()), window,
+                                          GetEngine().Service<Platform::Random>());
     const int chosen = scores[static_cast<std::size_t>(rank)].Index;
-    if (_debugger) _debugger->SetActive(chosen);
+    const std::vector<int> more = BotScoring::PickMore(scores, evaluation.Commands, chosen,
+                                                       _preset ? _preset->OrdersPerDecision() - 1 : 0);
+    if (_debugger) {
+        std::vector<int> active{chosen};
+        active.insert(active.end(), more.begin(), more.end());
+        _debugger->SetActive(active);
+    }
     try {
-        return {ConvertToDecision(evaluation.Commands[static_cast<std::size_t>(chosen)]), {}};
+        Result result{ConvertToDecision(evaluation.Commands[static_cast<std::size_t>(chosen)]), {}, {}};
+        for (int index : more) result.More.push_back(ConvertToDecision(evaluation.Commands[static_cast<std::size_t>(index)]));
+        return result;
     } catch (const std::exception& error) {
-        return {{}, error.what()};
+        return {{}, {}, error.what()};
     }
 }
 
@@ -123,7 +147,9 @@ Decision BotCalculationLogicV3::ConvertToDecision(const Command& command) const 
             decision.Subject = live(command.Subject);
             decision.Type = command.Type;
             break;
-        default: decision.Type = DecisionType::Wait; break;
+        default:
+            decision.Type = DecisionType::Wait;
+            break;
     }
     return decision;
 }

@@ -3,10 +3,12 @@
 // battlefield on the main thread, then lists and scores every candidate move on a
 // background task, and picks one of the best within the preset's rank window.
 //
-// Determinism: the result of a calculation is collected a fixed number of frames
-// after it started (waiting for the worker if it is late), never "whenever the
-// worker happens to finish", so a seeded battle plays the same with any number of
-// workers. The rank is drawn on the main thread at collection.
+// Collection (ResultCollection): headless, the result of a calculation is taken
+// a fixed number of frames after it started (waiting for the worker if it is
+// late), never "whenever the worker happens to finish", so a seeded battle plays
+// the same with any number of workers. The window takes it in the first frame
+// after the worker is done and never waits. The rank is drawn on the main thread
+// at collection.
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +19,7 @@
 #include "bots/v3/BotScoring.h"
 #include "bots/v3/Command.h"
 #include "bots/v3/State.h"
+#include "bots/v3/WorldSnapshot.h"
 #include "platform/Component.h"
 #include "platform/TaskPool.h"
 
@@ -39,6 +42,7 @@ public:
 
     struct Result {
         Decision Value;
+        std::vector<Decision> More;  // further orders of the same decision (OrdersPerDecision)
         std::string Error;  // empty on success
         bool Ok() const { return Error.empty(); }
     };
@@ -46,7 +50,15 @@ public:
     // One calculation under way.
     class Pending {
     public:
-        bool IsCompleted(std::int64_t frame) const { return frame >= _readyFrame; }
+        // Polled once a frame; true in the frame the result is to be collected.
+        bool IsCompleted(std::int64_t frame) const {
+            if (!_whenReady) return frame >= _readyFrame;
+            return frame > _startFrame && (_inline || !_task.Valid() || _task.IsDone());
+        }
+        // The frame IsCompleted first held, noted by the bot that polls it.
+        void MarkCompleted(std::int64_t frame) {
+            if (_completedFrame < 0) _completedFrame = frame;
+        }
 
     private:
         friend class BotCalculationLogicV3;
@@ -54,6 +66,8 @@ public:
         std::optional<Evaluation> _inline;  // debug mode and set-up failures
         std::int64_t _startFrame = 0;
         std::int64_t _readyFrame = 0;
+        bool _whenReady = false;
+        std::int64_t _completedFrame = -1;
     };
 
     BotCalculationLogicV3() { SetTicks(false, false); }
@@ -80,14 +94,18 @@ public:
     Decision ConvertToDecision(const Command& command) const;
 
     // The scoring rules with this bot's owner, preset and current battlefield.
-    BotScoring MakeScoring(BotV3Debugger* debugger = nullptr) const;
+    BotScoring MakeScoring(BotV3Debugger* debugger = nullptr);
+    // Paths and growth per owner are fixed while a battle runs but may change
+    // between battles (upgrades), so they are read again at the first decision
+    // after this.
+    void BeginBattle() { _world.reset(); }
 
 protected:
     void Awake() override;
 
 private:
     static Evaluation Evaluate(const BotScoring& scoring, const State& startState, PlayerType owner,
-                               const std::vector<Building*>& buildings);
+                               const std::vector<Building*>& buildings, const ParallelLoop& loop = {});
 
     bool _isDebugEnabled = false;
     int _collectAfterFrames = DEFAULT_COLLECT_AFTER_FRAMES;
@@ -95,6 +113,7 @@ private:
     std::vector<Building*> _buildings;
     PlayerType _owner = PlayerType::Second;
     BotV3Debugger* _debugger = nullptr;
+    std::shared_ptr<const StaticWorld> _world;  // of the battle under way
 };
 
 }  // namespace Tessel::Bot::V3

@@ -14,6 +14,16 @@ namespace Tessel::Bot::V3 {
 
 class BotPresetV3 : public BasePreset {
 public:
+    // How a predicted end state is scored.
+    enum class Scoring {
+        // The bot's own gain in forces and buildings, moves onto neutral buildings
+        // doubled (the original rule).
+        Gain,
+        // The bot's forces and buildings against those of the other sides, towers in
+        // the prediction, the reply an emptied building invites counted against it.
+        Balance,
+    };
+
     explicit BotPresetV3(std::string name = "") : BasePreset(std::move(name)) {}
 
     // Never throws: each problem is "<file>: <field>: <problem>" and the field keeps its default.
@@ -35,6 +45,17 @@ public:
     // Player building count below which the bot leaves the player alone; -1 = no limit.
     int AlivePlayerBuildingsLimit() const { return _alivePlayerBuildingsLimit; }
     bool IsForbiddenUpgrade() const { return _isForbiddenUpgrade; }
+    Scoring ScoringMode() const { return _scoring; }
+    // Balance scoring: weight of what the other sides lose against what the bot gains.
+    float OpponentsFactor() const { return _opponentsFactor; }
+    // Balance scoring: weight of the buildings an enemy could take back after the horizon.
+    float ReplyFactor() const { return _replyFactor; }
+    // Most moves carried out from one decision (the best, then the next best with other sources).
+    int OrdersPerDecision() const { return _ordersPerDecision; }
+    // Random pause before each decision, from x to y seconds.
+    glm::vec2 DecisionPause() const { return _decisionPause; }
+    // Seconds between a decision being ready and its orders going out.
+    float ReactionDelay() const { return _reactionDelay; }
 
     // Authoring and tests.
     void SetWaitTimeBetweenDecisions(float v) { _waitTimeBetweenDecisions = v; }
@@ -50,6 +71,12 @@ public:
     void SetTargetReachedTimeBoost(float v) { _targetReachedTimeBoost = v; }
     void SetAlivePlayerBuildingsLimit(int v) { _alivePlayerBuildingsLimit = v; }
     void SetIsForbiddenUpgrade(bool v) { _isForbiddenUpgrade = v; }
+    void SetScoringMode(Scoring v) { _scoring = v; }
+    void SetOpponentsFactor(float v) { _opponentsFactor = v; }
+    void SetReplyFactor(float v) { _replyFactor = v; }
+    void SetOrdersPerDecision(int v) { _ordersPerDecision = v; }
+    void SetDecisionPause(glm::vec2 v) { _decisionPause = v; }
+    void SetReactionDelay(float v) { _reactionDelay = v; }
 
 private:
     float _waitTimeBetweenDecisions = 1;  // s between the starts of two calculations
@@ -65,6 +92,12 @@ private:
     float _targetReachedTimeBoost = 0;
     int _alivePlayerBuildingsLimit = -1;
     bool _isForbiddenUpgrade = false;
+    Scoring _scoring = Scoring::Gain;
+    float _opponentsFactor = 1;
+    float _replyFactor = 0;
+    int _ordersPerDecision = 1;
+    glm::vec2 _decisionPause{0, 3};
+    float _reactionDelay = 0;
 };
 
 }  // namespace Tessel::Bot::V3

@@ -39,6 +39,7 @@ void BotV3::SetPreset(const BasePreset* preset) {
 
 void BotV3::Initialize() {
     _pending.reset();
+    if (_logic) _logic->BeginBattle();
     _decisionRoutine.Start();
 }
 
@@ -55,8 +56,16 @@ void BotV3::Stop() {
 
 float BotV3::Now() const { return GetTime().GameTime(); }
 
+bool BotV3::OwnsABuilding() const {
+    if (!_logic) return false;
+    for (const Building* building : _logic->Buildings())
+        if (building && building->Owner() == _owner) return true;
+    return false;
+}
+
 bool BotV3::IsReadyForNextDecision() const {
-    const float wait = _preset ? _preset->WaitTimeBetweenDecisions() : BotPresetV3{}.WaitTimeBetweenDecisions();
+    const float wait =
+        _preset ? _preset->WaitTimeBetweenDecisions() : BotPresetV3{}.WaitTimeBetweenDecisions();
     return wait <= Now() - _lastCalculationTimestamp;
 }
 
@@ -66,31 +75,46 @@ Platform::Routine BotV3::MakeDecision() {
     if (!_logic) co_return;
     Platform::Random& random = GetEngine().Service<Platform::Random>();
     while (true) {
-        co_await Platform::WaitUntil{[this] { return IsReadyForNextDecision(); }};
-        co_await Platform::WaitForSeconds{random.Range(0.0f, MAX_DECISION_PAUSE)};
+        // A side with no building left has nothing to order; it waits until one of
+        // its groups on the way takes a building back.
+        co_await Platform::WaitUntil{[this] { return IsReadyForNextDecision() && OwnsABuilding(); }};
+        const glm::vec2 pause = _preset ? _preset->DecisionPause() : BotPresetV3{}.DecisionPause();
+        co_await Platform::WaitForSeconds{random.Range(pause.x, pause.y)};
+        if (!OwnsABuilding()) continue;
         _lastCalculationTimestamp = Now();
         _pending = _logic->Calculate();
-        co_await Platform::WaitUntil{[this] { return _pending && _pending->IsCompleted(GetEngine().FrameCount()); }};
+        co_await Platform::WaitUntil{
+            [this] { return _pending && _pending->IsCompleted(GetEngine().FrameCount()); }};
+        _pending->MarkCompleted(GetEngine().FrameCount());
+        // A slower reaction: the orders go out a while after the decision, on a
+        // battlefield that moved on meanwhile. The result is taken up only then, so
+        // the worker has the delay too and a headless run rarely waits for it.
+        if (const float delay = _preset ? _preset->ReactionDelay() : 0.0f; delay > 0)
+            co_await Platform::WaitForSeconds{delay};
         BotCalculationLogicV3::Result result = _logic->Collect(*_pending);
         _pending.reset();
         if (!result.Ok()) {
             // The bot stays idle until the next battle restarts it.
-            Platform::Log::Error(COMPONENT, fmt::format("{} stops deciding: {}", ToString(_owner), result.Error));
+            Platform::Log::Error(COMPONENT,
+                                 fmt::format("{} stops deciding: {}", ToString(_owner), result.Error));
             co_return;
         }
         ++_decisionCount;
         ExecuteDecision(result.Value);
+        for (const Decision& more : result.More) ExecuteDecision(more);
     }
 }
 
 void BotV3::ExecuteDecision(const Decision& decision) {
     switch (decision.Type) {
-        case DecisionType::Wait: return;
+        case DecisionType::Wait:
+            return;
         case DecisionType::Move:
             if (decision.Subject) Move(decision.Objects, *decision.Subject);
             return;
         default:
-            Platform::Log::Error(COMPONENT, fmt::format("Decision type {} is out of range", ToString(decision.Type)));
+            Platform::Log::Error(COMPONENT,
+                                 fmt::format("Decision type {} is out of range", ToString(decision.Type)));
             return;
     }
 }
@@ -100,7 +124,8 @@ void BotV3::Move(const std::vector<Building*>& sources, Building& target) {
     StartRoutine(MoveRoutine(std::move(refs), Platform::Ref<Building>(&target)));
 }
 
-Platform::Routine BotV3::MoveRoutine(std::vector<Platform::Ref<Building>> sources, Platform::Ref<Building> target) {
+Platform::Routine BotV3::MoveRoutine(std::vector<Platform::Ref<Building>> sources,
+                                     Platform::Ref<Building> target) {
     Platform::Random& random = GetEngine().Service<Platform::Random>();
     for (const Platform::Ref<Building>& source : sources) {
         // The level may be torn down between two sends.

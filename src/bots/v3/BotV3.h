@@ -24,7 +24,8 @@ class BotPresetV3;
 
 class BotV3 : public Tessel::Bot::BaseBot {
 public:
-    static constexpr float MAX_DECISION_PAUSE = 3.0f;  // s, upper end of the random pause before a calculation
+    // s, upper end of the default random pause before a calculation (BotPresetV3::DecisionPause).
+    static constexpr float MAX_DECISION_PAUSE = 3.0f;
 
     explicit BotV3(PlayerType owner = PlayerType::Second);
 
@@ -36,6 +37,8 @@ public:
     PlayerType Owner() const override { return _owner; }
 
     bool IsReadyForNextDecision() const;
+    // Whether any building of the bot's list is its own.
+    bool OwnsABuilding() const;
     void ExecuteDecision(const Decision& decision);
     void Move(const std::vector<Building*>& sources, Building& target);
 

@@ -1,5 +1,7 @@
 #include "bots/v3/BotV3Debugger.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "battlefield/Building.h"
@@ -123,11 +125,21 @@ void BotV3Debugger::SetScores(float deltaForce, float presetForcesBalanceFactor,
     info.Sum = presetForcesBalanceFactor + presetBuildingsBalanceFactor + presetSpawnBalanceFactor;
 }
 
-void BotV3Debugger::SetActive(int index) {
+void BotV3Debugger::SetBalance(float deltaOpponentForce, float deltaOpponentBuildings, float reply) {
+    if (!Latest()) return;
+    StateInfo& info = _states.back();
+    info.DeltaOpponentForce = deltaOpponentForce;
+    info.DeltaOpponentBuildings = deltaOpponentBuildings;
+    info.Reply = reply;
+}
+
+void BotV3Debugger::SetActive(int index) { SetActive(std::vector<int>{index}); }
+
+void BotV3Debugger::SetActive(const std::vector<int>& indices) {
     if (!_isEnabled) return;
     for (std::size_t i = 0; i < _states.size(); ++i) {
         Node& node = _container.Children[static_cast<std::size_t>(_states[i].Container)];
-        node.Active = static_cast<int>(i) == index;
+        node.Active = std::find(indices.begin(), indices.end(), static_cast<int>(i)) != indices.end();
         if (node.Active) node.Name += " ACTIVE";
     }
     Platform::Log::Info(COMPONENT, "Calculation Done");

@@ -39,6 +39,11 @@ public:
         float TargetReachTime = 0;
         float Boost = 0;
         float BoostSum = 0;
+        // Balance scoring: what the other sides lost (share of the bot's forces and
+        // buildings, negative when they lost) and the reply risk counted against it.
+        float DeltaOpponentForce = 0;
+        float DeltaOpponentBuildings = 0;
+        float Reply = 0;
     };
 
     BotV3Debugger() { SetTicks(false, false); }
@@ -53,7 +58,10 @@ public:
     void SetReachTime(float targetReachTime, float boost, float boostSum);
     void SetScores(float deltaForce, float presetForcesBalanceFactor, float deltaBuildings,
                    float presetBuildingsBalanceFactor, float deltaSpawn, float presetSpawnBalanceFactor);
+    void SetBalance(float deltaOpponentForce, float deltaOpponentBuildings, float reply);
     void SetActive(int index);
+    // Several candidates carried out by one decision: all marked ACTIVE, the first is the chosen one.
+    void SetActive(const std::vector<int>& indices);
 
     bool IsEnabled() const { return _isEnabled; }
     void SetFightersInSegment(int amount) { _fightersInSegment = amount; }

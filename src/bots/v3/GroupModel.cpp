@@ -25,7 +25,9 @@ void GroupModel::CalculateMaxLen() {
     for (std::size_t k = 1; k < Path->size(); ++k) _maxLen += glm::distance((*Path)[k - 1], (*Path)[k]);
 }
 
-void GroupModel::AccumPath(float distance) { _accumulatedLen = std::min(_accumulatedLen + distance, _maxLen); }
+void GroupModel::AccumPath(float distance) {
+    _accumulatedLen = std::min(_accumulatedLen + distance, _maxLen);
+}
 
 GroupModel::PathPoint GroupModel::TracePath(float distance) const {
     if (!Path || Path->empty()) return {};
@@ -48,21 +50,14 @@ GroupModel::PathPoint GroupModel::TracePath(float distance) const {
 }
 
 std::vector<GroupModel::Segment> GroupModel::GenerateSegments(int segmentAmount) const {
+    return GenerateSegments(segmentAmount, Amount, _accumulatedLen);
+}
+
+std::vector<GroupModel::Segment> GroupModel::GenerateSegments(int segmentAmount, float amount,
+                                                              float accumulatedLen) const {
     std::vector<Segment> segments;
-    if (Amount <= 0) return segments;
-    // A segment must hold at least one unit, or the column would never be used up.
-    const float perSegment = static_cast<float>(std::max(segmentAmount, 1));
-    float remaining = Amount;
-    float behind = 0;
-    while (remaining > 0) {
-        const float n = remaining - std::max(remaining - perSegment, 0.0f);
-        const PathPoint at = TracePath(std::max(_accumulatedLen - behind, 0.0f));
-        const float width = Speed * (BurstDelay * (n / UNITS_PER_WAVE));
-        const float height = SegmentLen * 2 * (std::min(n, static_cast<float>(UNITS_PER_WAVE)) / UNITS_PER_WAVE);
-        segments.push_back({at.Point, width, height, at.Angle, n});
-        behind += width;
-        remaining = std::max(remaining - perSegment, 0.0f);
-    }
+    ForEachSegment(segmentAmount, amount, accumulatedLen,
+                   [&segments](const Segment& s) { segments.push_back(s); });
     return segments;
 }
 

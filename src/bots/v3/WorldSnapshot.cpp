@@ -1,12 +1,14 @@
 #include "bots/v3/WorldSnapshot.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <fmt/format.h>
 
 #include "battlefield/Fighter.h"
 #include "battlefield/FighterGroupsSystem.h"
 #include "battlefield/PathHolder.h"
+#include "battlefield/Tower.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Transform.h"
@@ -24,6 +26,7 @@ std::shared_ptr<const StaticWorld> StaticWorld::Build(std::span<Building* const>
     world->_count = count;
     world->_paths.resize(static_cast<std::size_t>(count) * count);
     world->_attackedInfos.resize(static_cast<std::size_t>(count) * PLAYER_TYPE_COUNT);
+    world->_pathLengths.assign(static_cast<std::size_t>(count) * count, std::numeric_limits<float>::infinity());
     for (int s = 0; s < count; ++s) {
         const Building* source = buildings[s];
         if (!source) continue;
@@ -37,6 +40,9 @@ std::shared_ptr<const StaticWorld> StaticWorld::Build(std::span<Building* const>
             auto points = std::make_shared<std::vector<glm::vec3>>();
             points->reserve(nodes->size());
             for (const PathNode& node : *nodes) points->push_back(node.GetPointByStep(0.5f));
+            float length = 0;
+            for (std::size_t k = 1; k < points->size(); ++k) length += glm::distance((*points)[k - 1], (*points)[k]);
+            world->_pathLengths[static_cast<std::size_t>(s) * count + t] = length;
             world->_paths[static_cast<std::size_t>(s) * count + t] = std::move(points);
         }
     }
@@ -53,18 +59,30 @@ Building::StateInfo StaticWorld::AttackedStateInfo(int id, PlayerType owner) con
     return _attackedInfos[static_cast<std::size_t>(id) * PLAYER_TYPE_COUNT + ToIndex(owner)];
 }
 
-BuildingModel WorldSnapshot::MakeBuildingModel(const Building& building, int id, float now) {
+float StaticWorld::PathLength(int sourceId, int targetId) const {
+    if (sourceId < 0 || targetId < 0 || sourceId >= _count || targetId >= _count)
+        return std::numeric_limits<float>::infinity();
+    return _pathLengths[static_cast<std::size_t>(sourceId) * _count + targetId];
+}
+
+BuildingModel WorldSnapshot::MakeBuildingModel(const Building& building, int id, float now, bool withTowers) {
     const Building::StateInfo info = building.CurrentStateInfo();
-    const Fighter* fighter = building.GetFighter();
     BuildingModel model;
     model.Owner = building.Owner();
     model.SpawnRate = info.SpawnRate;
     model.AttackRate = 0;
     model.AttackRadius = 0;
+    if (const Tower* tower = withTowers ? building.GetComponent<Tower>() : nullptr; tower && tower->IsActiveAndEnabled()) {
+        model.AttackRate = tower->FireRate();
+        model.AttackRadius = tower->Radius();
+    }
     model.Id = id;
     model.CurrentPopulation = building.CurrentPopulation();
     model.SpawnLimit = info.SpawnLimit;
-    model.FighterSpeed = fighter ? fighter->Speed() : 0.0f;
+    // The speed live fighters walk at, not the template's: the prediction used to
+    // walk them at the template's 5 where they walk at 3 times the building's size,
+    // and so foresaw captures far too early.
+    model.FighterSpeed = building.FighterSpeed();
     model.Position = building.GetTransform().Position();
     model.LastActionTimestamp = building.LastBlockTimestamp() - now;
     model.BurstDelay = building.BurstDelay();
@@ -80,12 +98,12 @@ int WorldSnapshot::GetBuildingId(std::span<Building* const> buildings, const Bui
     return -1;
 }
 
-State WorldSnapshot::GenerateStartState(std::span<Building* const> buildings, float now) {
+State WorldSnapshot::GenerateStartState(std::span<Building* const> buildings, float now, bool withTowers) {
     std::vector<BuildingModel> models;
     models.reserve(buildings.size());
     for (std::size_t i = 0; i < buildings.size(); ++i) {
         if (buildings[i])
-            models.push_back(MakeBuildingModel(*buildings[i], static_cast<int>(i), now));
+            models.push_back(MakeBuildingModel(*buildings[i], static_cast<int>(i), now, withTowers));
         else
             models.push_back(BuildingModel{.Id = static_cast<int>(i)});
     }

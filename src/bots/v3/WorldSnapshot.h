@@ -27,11 +27,14 @@ public:
     const SharedPath& GetPath(int sourceId, int targetId) const;
     // Zero rates for an id out of range.
     Building::StateInfo AttackedStateInfo(int id, PlayerType owner) const;
+    // Length of the stored path from one building to another; infinite without one.
+    float PathLength(int sourceId, int targetId) const;
 
 private:
     int _count = 0;
     std::vector<SharedPath> _paths;                   // [source * count + target]
     std::vector<Building::StateInfo> _attackedInfos;  // [id * PLAYER_TYPE_COUNT + owner]
+    std::vector<float> _pathLengths;                  // [source * count + target]
 };
 
 class WorldSnapshot {
@@ -39,11 +42,13 @@ public:
     WorldSnapshot() = delete;
 
     // Every building of the list (Id = index) and every live fighter group, at
-    // relative time 0. `now` is the current game time.
-    static State GenerateStartState(std::span<Building* const> buildings, float now);
+    // relative time 0. `now` is the current game time. With `withTowers` a
+    // building that carries a tower shoots in the prediction at the tower's rate and
+    // radius; otherwise no building does.
+    static State GenerateStartState(std::span<Building* const> buildings, float now, bool withTowers = false);
     // Index of `building` in the list; -1 (logged as "Building not exist") when absent.
     static int GetBuildingId(std::span<Building* const> buildings, const Building* building);
-    static BuildingModel MakeBuildingModel(const Building& building, int id, float now);
+    static BuildingModel MakeBuildingModel(const Building& building, int id, float now, bool withTowers = false);
 };
 
 }  // namespace Tessel::Bot::V3

@@ -77,7 +77,7 @@ TEST_P(RecordedSimulation, ReplaysToTheSameOutcome) {
     App::SimulateOptions options;
     options.level = c.level;
     options.seed = c.seed;
-    options.playerIsBot = c.playerIsBot;
+    options.player = c.playerIsBot ? App::SidePlayer::Bot : App::SidePlayer::Idle;
     options.frames = c.frames;
     options.dt = c.dt;
     options.workers = 1;

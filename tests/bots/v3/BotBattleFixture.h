@@ -52,10 +52,11 @@ protected:
         FighterGroupsSystem::Clear();
     }
 
-    Building& AddBuilding(const std::string& name, PlayerType owner, glm::vec2 position) {
+    Building& AddBuilding(const std::string& name, PlayerType owner, glm::vec2 position, float scale = 1.0f) {
         Platform::BuildScope scope(engine);
         Platform::GameObject& object = engine.CreateGameObject(name, &level->GetTransform());
         object.GetTransform().SetPosition(glm::vec3(position, 0.0f));
+        object.GetTransform().SetLocalScale(glm::vec3(scale));
         object.AddComponent<Population>();
         object.AddComponent<Spawner>();
         object.AddComponent<PathHolder>();

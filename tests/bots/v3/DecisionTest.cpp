@@ -1,7 +1,8 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "bots/v3/BotBattleFixture.h"
 #include "bots/v3/BotScoring.h"
@@ -29,6 +30,25 @@ TEST(DecisionSelectionTest, RankWindowIsClampedToTheCandidates) {
             EXPECT_LE(rank, c.hi) << c.count << " " << c.window.x << "," << c.window.y;
         }
     }
+}
+
+TEST(DecisionSelectionTest, MoreOrdersUseOtherSourcesOtherTargetsAndBeatWaiting) {
+    auto move = [](int target, std::vector<int> sources) {
+        Command command;
+        command.Type = DecisionType::Move;
+        command.Subject.Id = target;
+        for (int source : sources) command.Objects.push_back(BuildingModel{.Id = source});
+        return command;
+    };
+    const std::vector<Command> commands{move(5, {0}),    move(6, {0, 1}), move(5, {1}), move(7, {2}),
+                                        move(8, {1}),    Command{},       move(9, {3})};
+    // Best first: 0 (chosen), 1 shares source 0, 2 shares target 5, 3 and 4 are free,
+    // 5 is waiting and 6 scores below it.
+    const std::vector<BotScoring::ScoredCommand> sorted{{0, 0.9f}, {1, 0.8f}, {2, 0.7f}, {3, 0.6f},
+                                                        {4, 0.5f}, {5, 0.2f}, {6, 0.1f}};
+    EXPECT_EQ(BotScoring::PickMore(sorted, commands, 0, 0), std::vector<int>{});
+    EXPECT_EQ(BotScoring::PickMore(sorted, commands, 0, 1), std::vector<int>{3});
+    EXPECT_EQ(BotScoring::PickMore(sorted, commands, 0, 5), (std::vector<int>{3, 4}));
 }
 
 TEST(DecisionSelectionTest, EqualScoresKeepListOrder) {
@@ -62,8 +82,9 @@ TEST(DecisionScoreTest, EarlyArrivalBoostsByAShareOfTheBaseScore) {
 TEST(DecisionScoreTest, NoUnitsAtTheStartCountsTheAbsoluteChange) {
     const BotScoring scoring(BotPrediction(PlayerType::Second, BotPresetV3{}, nullptr));
     const State start(std::vector<BuildingModel>{Owned(PlayerType::Second, 0, 0)}, {}, 0);
-    const State end(std::vector<BuildingModel>{Owned(PlayerType::Second, 3, 0), Owned(PlayerType::Second, 0, 1)},
-                    {}, 6.5f);
+    const State end(
+        std::vector<BuildingModel>{Owned(PlayerType::Second, 3, 0), Owned(PlayerType::Second, 0, 1)}, {},
+        6.5f);
     EXPECT_FLOAT_EQ(scoring.CalculateStateScore(start, end, State::NOT_DEFINED), 3 + 1);
 }
 
@@ -188,6 +209,112 @@ TEST_F(DecisionSceneTest, MissingPathEndsTheCalculationWithAnError) {
     const BotCalculationLogicV3::Result result = logic.Collect(pending);
     EXPECT_FALSE(result.Ok());
     EXPECT_NE(result.Error.find("path"), std::string::npos) << result.Error;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Tessel::Bot::V3;
+
+// The growth a capture would bring is read from the live balance once a battle:
+// a change in the middle of a battle waits for the next one.
+TEST_F(DecisionSceneTest, GrowthOfCapturesIsReadOnceABattle) {
+    Building& mine = AddBuilding("Mine", PlayerType::Second, {0, 0});
+    Building& weak = AddBuilding("Weak", PlayerType::Neutral, {0, 4});
+    Ready();
+    SetPopulation(mine, 30);
+    SetPopulation(weak, 2);
+    BotV3& bot = StartBot(PlayerType::Second);
+    // Weak's label at the last predicted step of the attack on it.
+    auto capturedLabel = [&] {
+        Decide(bot);
+        const BotV3Debugger::Node& attack = Debugger(bot).Root()->Children.front();
+        return attack.Children.back().Children[1].Text;
+    };
+    EXPECT_NE(capturedLabel().find("Owner: Second\nAmount"), std::string::npos);
+    EXPECT_NE(capturedLabel().find("Rate: 1\n"), std::string::npos);
+    balance.rate[ToIndex(PlayerType::Second)] = 4.0f;
+    EXPECT_NE(capturedLabel().find("Rate: 1\n"), std::string::npos);
+    bot.Initialize();  // the next battle
+    EXPECT_NE(capturedLabel().find("Rate: 4\n"), std::string::npos) << capturedLabel();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Tessel::Bot::V3;
+
+// Scenes where scoring by what the bot takes from the others, and by the reply a
+// move invites, chooses the plainly right move that scoring by the bot's own gain
+// misses.
+class BalanceScoringTest : public DecisionSceneTest {
+protected:
+    // The move chosen with each scoring on the same battlefield.
+    std::pair<Decision, Decision> DecideBoth(PlayerType owner) {
+        BotV3& gainBot = StartBot(owner);
+        const Decision gain = Decide(gainBot);
+        preset.SetScoringMode(BotPresetV3::Scoring::Balance);
+        preset.SetReplyFactor(0.5f);
+        const Decision balance = Decide(gainBot);
+        return {gain, balance};
+    }
+};
+
+TEST_F(BalanceScoringTest, FinishesAWeakenedEnemyRatherThanTakeANeutral) {
+    Building& mine = AddBuilding("Mine", PlayerType::Second, {0, 0});
+    Building& enemy = AddBuilding("Enemy", PlayerType::Third, {4, 0});
+    Building& neutral = AddBuilding("Neutral", PlayerType::Neutral, {-4, 0});
+    AddBuilding("Player", PlayerType::First, {0, 14});
+    Ready();
+    SetPopulation(mine, 30);
+    SetPopulation(enemy, 10);
+    SetPopulation(neutral, 4);
+    SetPopulation(*buildings[3], 20);
+    const auto [gain, balance] = DecideBoth(PlayerType::Second);
+    EXPECT_EQ(gain.Subject, &neutral) << Debugger(*bots.back()).Print();
+    EXPECT_EQ(balance.Subject, &enemy) << Debugger(*bots.back()).Print();
+}
+
+// Both sides full: waiting wastes every unit the bot grows, so it expands although
+// the enemy could take an emptied building back (a stand-off would never end).
+TEST_F(BalanceScoringTest, AFullBotExpandsNextToAFullEnemy) {
+    Building& mine = AddBuilding("Mine", PlayerType::Second, {0, 0});
+    Building& neutral = AddBuilding("Neutral", PlayerType::Neutral, {-4, 0});
+    Building& player = AddBuilding("Player", PlayerType::First, {5, 0});
+    balance.limit.fill(30.0f);
+    Ready();
+    SetPopulation(mine, 30);
+    SetPopulation(neutral, 16);  // taken with few units left, so the player could take it back too
+    SetPopulation(player, 30);
+    preset.SetScoringMode(BotPresetV3::Scoring::Balance);
+    preset.SetReplyFactor(0.3f);
+    BotV3& bot = StartBot(PlayerType::Second);
+    EXPECT_EQ(Decide(bot).Subject, &neutral) << Debugger(bot).Print();
+}
+
+TEST_F(BalanceScoringTest, DoesNotEmptyABuildingAnEnemyCanReach) {
+    // Front faces an enemy it holds off while full; Back is far from it. Both can take the neutral.
+    Building& front = AddBuilding("Front", PlayerType::Second, {0, 0});
+    Building& back = AddBuilding("Back", PlayerType::Second, {-14, -6});
+    Building& neutral = AddBuilding("Neutral", PlayerType::Neutral, {-4, 1});
+    AddBuilding("Enemy", PlayerType::Third, {4, 0});
+    balance.rate[ToIndex(PlayerType::Third)] = 0.2f;
+    Ready();
+    SetPopulation(front, 25);
+    SetPopulation(back, 25);
+    SetPopulation(neutral, 4);
+    SetPopulation(*buildings[3], 28);
+    preset.SetMaxBuildingsMove(1);
+    const auto [gain, balance] = DecideBoth(PlayerType::Second);
+    ASSERT_EQ(gain.Objects.size(), 1u) << Debugger(*bots.back()).Print();
+    EXPECT_EQ(gain.Subject, &neutral);
+    EXPECT_EQ(gain.Objects[0], &front);
+    // The neutral would be lost again at once, and Front with it if it went: the balance keeps Front home.
+    EXPECT_TRUE(std::find(balance.Objects.begin(), balance.Objects.end(), &front) == balance.Objects.end())
+        << Debugger(*bots.back()).Print();
+    EXPECT_NE(balance.Subject, &neutral);
 }
 
 }  // namespace

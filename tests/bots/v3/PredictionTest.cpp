@@ -7,6 +7,8 @@
 #include "bots/v3/BotPrediction.h"
 #include "bots/v3/BotBattleFixture.h"
 #include "bots/v3/WorldSnapshot.h"
+#include "battlefield/Fighter.h"
+#include "battlefield/FighterGroupsSystem.h"
 #include "platform/Random.h"
 
 namespace {
@@ -223,6 +225,61 @@ TEST_F(PredictionSceneTest, PredictedOwnersAndPopulationsFollowTheBattlefield) {
             << buildings[i]->GetGameObject().Name();
     }
 }
+
+// A send foreseen on the snapshot and the same send on the battlefield: the
+// capture falls in the predicted step, whatever the distance and the size of the
+// sending building (its fighters walk at 3 times its size).
+struct CaptureCase {
+    float distance;
+    float scale;
+};
+
+void PrintTo(const CaptureCase& c, std::ostream* out) { *out << "distance " << c.distance << ", scale " << c.scale; }
+
+class PredictedCaptureTest : public PredictionSceneTest, public ::testing::WithParamInterface<CaptureCase> {};
+
+TEST_P(PredictedCaptureTest, CaptureTimeFollowsTheBattlefield) {
+    const CaptureCase& c = GetParam();
+    Building& source = AddBuilding("Source", PlayerType::Second, {0, 0}, c.scale);
+    Building& target = AddBuilding("Target", PlayerType::Neutral, {c.distance, 0});
+    balance.rate.fill(0.0f);  // nothing grows: the counts stay exact
+    Ready();
+    SetPopulation(source, 12);
+    SetPopulation(target, 1);
+
+    const State start = WorldSnapshot::GenerateStartState(buildings, engine.GetTime().GameTime());
+    EXPECT_FLOAT_EQ(start.Buildings()[0].FighterSpeed, Fighter::NORMAL_SPEED * c.scale);
+    const BotPrediction prediction = LivePrediction();
+    const float step = 0.5f;
+    State predicted =
+        prediction.ExecuteCommand(start, {start.Buildings()[1], DecisionType::Move, {start.Buildings()[0]}});
+    float predictedCapture = -1;
+    for (int i = 0; i < 40 && predictedCapture < 0; ++i) {
+        predicted = prediction.TraceState(predicted, step);
+        if (predicted.Buildings()[1].Owner == PlayerType::Second) predictedCapture = predicted.Timestamp();
+    }
+
+    const float sent = engine.GetTime().GameTime();
+    source.SendTo(target);
+    float realCapture = -1;
+    for (int frame = 0; frame < 64 * 20 && realCapture < 0; ++frame) {
+        engine.Tick(BotTesting::FRAME);
+        if (target.Owner() == PlayerType::Second) realCapture = engine.GetTime().GameTime() - sent;
+    }
+    ASSERT_GT(predictedCapture, 0);
+    ASSERT_GT(realCapture, 0);
+    // The step that ends at the predicted time is the one the capture falls in.
+    EXPECT_LE(realCapture, predictedCapture + 1e-3f);
+    EXPECT_GT(realCapture, predictedCapture - step - 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(DistancesAndSizes, PredictedCaptureTest,
+                         ::testing::Values(CaptureCase{3, 1}, CaptureCase{6, 1}, CaptureCase{10, 1},
+                                           CaptureCase{6, 0.6f}, CaptureCase{6, 1.5f}, CaptureCase{12, 1.5f}),
+                         [](const ::testing::TestParamInfo<CaptureCase>& info) {
+                             return "Distance" + std::to_string(static_cast<int>(info.param.distance)) + "Scale" +
+                                    std::to_string(static_cast<int>(info.param.scale * 10));
+                         });
 
 }  // namespace
 

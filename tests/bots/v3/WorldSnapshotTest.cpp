@@ -37,7 +37,7 @@ TEST_F(WorldSnapshotTest, BuildingsBecomeModelsAtTheirIndex) {
         EXPECT_FLOAT_EQ(model.CurrentPopulation, live.CurrentPopulation());
         EXPECT_FLOAT_EQ(model.SpawnRate, live.CurrentStateInfo().SpawnRate);
         EXPECT_FLOAT_EQ(model.SpawnLimit, live.CurrentStateInfo().SpawnLimit);
-        EXPECT_FLOAT_EQ(model.FighterSpeed, live.GetFighter()->Speed());
+        EXPECT_FLOAT_EQ(model.FighterSpeed, live.FighterSpeed());
         EXPECT_FLOAT_EQ(model.LastActionTimestamp, live.LastBlockTimestamp() - Now());
         EXPECT_LE(model.LastActionTimestamp, 0);
         EXPECT_FLOAT_EQ(model.BurstDelay, live.BurstDelay());

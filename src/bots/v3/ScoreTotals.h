@@ -1,0 +1,16 @@
+#pragma once
+// What a bot's score reads of a predicted state: its own forces (units in its
+// buildings and on the way) and buildings, and those of every other side but the
+// neutral one.
+
+namespace Tessel::Bot::V3 {
+
+struct ScoreTotals {
+    float Forces = 0;
+    int Buildings = 0;
+    float OpponentForces = 0;
+    int OpponentBuildings = 0;
+    int CappedBuildings = 0;  // the bot's buildings at or above their cap
+};
+
+}  // namespace Tessel::Bot::V3
