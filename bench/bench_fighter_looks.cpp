@@ -3,6 +3,7 @@
 // (pool round trip and burst), and a frame of sparks at the particle budget.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "battlefield/BattleParticles.h"
@@ -90,6 +91,30 @@ void BM_FighterViewDraw(benchmark::State& state) {
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FighterViewDraw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The same with the caches cold, as in the game window, where the rasteriser
+// runs between two frames' drawing: a large buffer is written before every
+// (timed) draw, so the fighters' objects come from memory.
+void BM_FighterViewDrawCold(benchmark::State& state) {
+    Field field(false);
+    for (int i = 0; i < state.range(0); ++i) field.Spawn(PlayerType::First);
+    field.Engine().Run(5, DT);
+    std::vector<unsigned char> flush(64u << 20);
+    unsigned char round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::fill(flush.begin(), flush.end(), ++round);
+        benchmark::DoNotOptimize(flush.data());
+        field.Renderer().BeginFrame();
+        state.ResumeTiming();
+        field.View().Draw(field.Renderer());
+        benchmark::DoNotOptimize(field.Renderer().DrawList().data());
+    }
+    state.counters["ns_per_fighter"] =
+        benchmark::Counter(static_cast<double>(state.range(0)) * 1e-9,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FighterViewDrawCold)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Arg: 1 with the effect, 0 without. Each iteration starts a fighter's life and ends
 // it in combat, so the difference between the two is what the effect adds per death.

@@ -211,6 +211,7 @@ BattleOutcome RunBattle(const SimulateOptions& requested) {
     // frame every time; the bots get the workers once the battle starts.
     engine->Service<Platform::TaskPool>().SetWorkerCount(0);
     Platform::Preferences& store = engine->Service<Platform::Preferences>();
+    store.SetDurable(false);  // the scratch folder goes when the battle ends
     store.SetInt(Tessel::Bot::BotInitializator::BOT_LEVEL_KEY, options.botLevel);
     store.SetInt(Tessel::Bot::BotInitializator::WINS_KEY, options.ladderWins);
     store.SetInt(Tessel::Bot::BotInitializator::LOSES_KEY, options.ladderLoses);

@@ -85,8 +85,11 @@ float Atan2Degrees(float y, float x) {
 }  // namespace
 
 float Fighter::FacingDegrees() const {
+    return FacingDegreesOf(_movement ? _movement->RotationOf(_slot) : GetTransform().Rotation());
+}
+
+float Fighter::FacingDegreesOf(const glm::quat& rotation) {
     // Fighters only ever turn about z, so the half angle is atan2(z, w).
-    const glm::quat rotation = _movement ? _movement->RotationOf(_slot) : GetTransform().Rotation();
     return 2.0f * Atan2Degrees(rotation.z, rotation.w);
 }
 

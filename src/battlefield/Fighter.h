@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "battlefield/PathNode.h"
 #include "battlefield/PlayerType.h"
@@ -83,6 +84,10 @@ public:
     // World heading in degrees about z (0 faces +x, within a quarter of a degree):
     // the way it turns and walks, for drawing.
     float FacingDegrees() const;
+    // The same heading of a rotation about z (the movement pass's rotations).
+    static float FacingDegreesOf(const glm::quat& rotation);
+    // The movement pass tracking this fighter; null while it tracks none.
+    FighterMovementSystem* Movement() const { return _movement; }
 
 protected:
     void OnDisable() override;

@@ -109,7 +109,7 @@ void FighterMovementSystem::Add(Fighter& fighter) {
     if (fighter._movement != this) {
         slot = static_cast<std::uint32_t>(_fighters.size());
         ResizeSlots(slot + 1u, _fighters, _transforms, _positions, _rotations, _destinations, _speeds,
-                    _tolerances, _shapes);
+                    _tolerances, _shapes, _looks);
         _fighters[slot] = &fighter;
         _transforms[slot] = &transform;
         fighter._movement = this;
@@ -166,7 +166,7 @@ void FighterMovementSystem::ClearFighters() {
             fighter->_slot = UINT32_MAX;
         }
     ResizeSlots(0, _fighters, _transforms, _positions, _rotations, _destinations, _speeds, _tolerances,
-                _shapes);
+                _shapes, _looks);
     _grid.Reset(_grid.CellSize());
     _live = 0;
     _holes = 0;
@@ -211,14 +211,14 @@ void FighterMovementSystem::CompactIfHoley() {
         _renamed[read] = write;
         if (write != read) {
             MoveSlot(write, read, _fighters, _transforms, _positions, _rotations, _destinations, _speeds,
-                     _tolerances, _shapes);
+                     _tolerances, _shapes, _looks);
             fighter->_slot = write;
         }
         ++write;
     }
     // Shrinking keeps the capacity, so a warm battle allocates nothing here.
     ResizeSlots(write, _fighters, _transforms, _positions, _rotations, _destinations, _speeds, _tolerances,
-                _shapes);
+                _shapes, _looks);
     _grid.Renumber(_renamed);
     _holes = 0;
     _movedSlots = 0;

@@ -16,10 +16,10 @@
 // not in the physics service: the contact tests and the towers query it.
 #include <atomic>
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <span>
+#include <vector>
 
 #include "battlefield/FighterGrid.h"
 #include "battlefield/PlayerType.h"
@@ -31,6 +31,7 @@ class JobSystem;
 class Transform;
 }  // namespace Platform
 
+class BattlefieldSprite;
 class Fighter;
 
 // The per-fighter step, run for fighter indices in parallel: turn towards the next
@@ -79,6 +80,18 @@ public:
     glm::vec3 PositionOf(std::uint32_t slot) const { return _positions[slot]; }
     glm::quat RotationOf(std::uint32_t slot) const { return _rotations[slot]; }
     void SetDestination(std::uint32_t slot, glm::vec3 destination) { _destinations[slot] = destination; }
+
+    // The slot arrays as they stand between frames, for drawing every fighter in one
+    // sequential walk: a null fighter marks a hole. Slots keep creation order, so a
+    // fighter's place among the others drawn never changes during its life.
+    std::span<Fighter* const> SlotFighters() const { return _fighters; }
+    std::span<const glm::vec3> SlotPositions() const { return _positions; }
+    std::span<const glm::quat> SlotRotations() const { return _rotations; }
+    std::span<Platform::Transform* const> SlotTransforms() const { return _transforms; }
+    // The sprite each slot's fighter is drawn with: null until the view first fills
+    // it in, kept with the slot while the fighter is tracked (the sprite is a
+    // component of the fighter's own object, so it lives as long as the slot holds it).
+    std::span<const BattlefieldSprite*> SlotLooks() { return _looks; }
 
 protected:
     void Awake() override;
@@ -139,6 +152,7 @@ private:
     std::vector<float> _speeds;
     std::vector<float> _tolerances;  // squared arrival distance
     std::vector<Shape> _shapes;
+    std::vector<const BattlefieldSprite*> _looks;
     // The shape of the first fighter, and whether every fighter since shares its
     // reach, mask and layer (one template), so contact tests need not read them.
     Shape _sharedShape;

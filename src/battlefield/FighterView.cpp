@@ -3,6 +3,7 @@
 #include "battlefield/BuildingVisualState.h"
 #include "battlefield/DrawLayers.h"
 #include "battlefield/Fighter.h"
+#include "battlefield/FighterMovement.h"
 #include "battlefield/FighterSkinSetter.h"
 #include "platform/Container.h"
 #include "platform/Engine.h"
@@ -11,13 +12,26 @@
 #include "platform/Transform.h"
 #include "skins/SkinManager.h"
 
+namespace {
+// Sprite names are short and every fighter's is compared with its neighbour's:
+// comparing them inline spares a library call per fighter drawn.
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+}  // namespace
+
 void FighterView::Inject(Platform::Container& container) {
     if (!_skinManager) _skinManager = container.Resolve<SkinManager>();
+    if (!_movement) _movement.Reset(container.Resolve<FighterMovementSystem>());
 }
+
+void FighterView::SetMovement(FighterMovementSystem* movement) { _movement.Reset(movement); }
 
 void FighterView::OnEnable() {
     _created.Reset(Fighter::FighterCreated(), [this](Fighter& fighter) { OnCreated(fighter); });
-    _died.Reset(Fighter::FighterDied(), [this](Fighter& fighter) { OnDied(fighter); });
     Platform::Engine& engine = GetEngine();
     _render.Reset(engine.Phase(Platform::FramePhase::Render),
                   [this, &engine] { Draw(engine.Service<Platform::RendererService>().Get()); });
@@ -25,10 +39,7 @@ void FighterView::OnEnable() {
 
 void FighterView::OnDisable() {
     _created.Release();
-    _died.Release();
     _render.Release();
-    _live.clear();
-    _index.clear();
 }
 
 FighterSkinSetter& FighterView::SkinSetterOf(Fighter& fighter) {
@@ -46,32 +57,33 @@ FighterSkinSetter& FighterView::SkinSetterOf(Fighter& fighter) {
 }
 
 void FighterView::OnCreated(Fighter& fighter) {
-    FighterSkinSetter& skin = SkinSetterOf(fighter);
-    skin.SetSkin(fighter.Owner());
-    if (auto found = _index.find(&fighter); found != _index.end()) {
-        // A destroyed fighter's slot may be reused by a new object at the same address.
-        _live[found->second] = {Platform::Ref<Fighter>(&fighter), &skin};
-        return;
-    }
-    _index.emplace(&fighter, _live.size());
-    _live.push_back({Platform::Ref<Fighter>(&fighter), &skin});
+    if (&fighter.GetEngine() != &GetEngine()) return;  // another engine's battle
+    SkinSetterOf(fighter).SetSkin(fighter.Owner());
+    if (!_movement && !_probe) _probe.Reset(&fighter);
 }
 
-void FighterView::OnDied(Fighter& fighter) {
-    auto found = _index.find(&fighter);
-    if (found != _index.end()) RemoveAt(found->second);
+FighterMovementSystem* FighterView::Movement() {
+    if (FighterMovementSystem* movement = _movement.Get()) return movement;
+    // The pass may hear of a fighter after the view does, so it is asked at drawing time.
+    if (Fighter* probe = _probe.Get(); probe && probe->Movement()) _movement.Reset(probe->Movement());
+    _probe.Reset();
+    return _movement.Get();
 }
 
-void FighterView::RemoveAt(std::size_t slot) {
-    _index.erase(_live[slot].fighter.Raw());
-    if (slot + 1 != _live.size()) {
-        _live[slot] = _live.back();
-        _index[_live[slot].fighter.Raw()] = slot;
-    }
-    _live.pop_back();
+const BattlefieldSprite* FighterView::SpriteOf(const Fighter& fighter) {
+    const auto* skin = fighter.GetGameObject().GetComponent<FighterSkinSetter>();
+    return skin ? skin->Renderer() : nullptr;
 }
 
 void FighterView::Draw(Platform::Renderer& renderer) {
+    FighterMovementSystem* movement = Movement();
+    if (!movement) return;
+    const std::span<Fighter* const> fighters = movement->SlotFighters();
+    const std::span<const glm::vec3> positions = movement->SlotPositions();
+    const std::span<const glm::quat> rotations = movement->SlotRotations();
+    const std::span<Platform::Transform* const> transforms = movement->SlotTransforms();
+    const std::span<const BattlefieldSprite*> looks = movement->SlotLooks();
+
     const Platform::DrawOrder order{DrawLayers::FIGHTER, 0, Platform::DrawSpace::World};
     // Fighters in a row that wear the same sprite go to the renderer as one batch.
     const std::string* batchSprite = nullptr;
@@ -80,20 +92,17 @@ void FighterView::Draw(Platform::Renderer& renderer) {
         _batch.clear();
         batchSprite = nullptr;
     };
-    for (std::size_t slot = 0; slot < _live.size();) {
-        Fighter* fighter = _live[slot].fighter.Get();
-        if (!fighter || fighter->IsDied()) {
-            RemoveAt(slot);
-            continue;
-        }
-        ++slot;
-        const BattlefieldSprite* sprite = _live[slot - 1].skin->Renderer();
+    const std::size_t slots = fighters.size();
+    for (std::size_t slot = 0; slot < slots; ++slot) {
+        if (!fighters[slot]) continue;  // a hole
+        const BattlefieldSprite* sprite = looks[slot];
+        if (!sprite) sprite = looks[slot] = SpriteOf(*fighters[slot]);
         if (!sprite || sprite->Sprite().empty()) continue;
-        if (batchSprite && *batchSprite != sprite->Sprite()) flush();
+        if (batchSprite && !SameName(*batchSprite, sprite->Sprite())) flush();
         batchSprite = &sprite->Sprite();
-        const glm::vec3 scale = fighter->GetTransform().LossyScale();
-        _batch.push_back({glm::vec2(fighter->Position()), sprite->Size() * glm::vec2(scale), sprite->Color(),
-                          fighter->FacingDegrees() - ART_HEADING_DEGREES});
+        const glm::vec3 scale = transforms[slot]->LossyScale();
+        _batch.push_back({glm::vec2(positions[slot]), sprite->Size() * glm::vec2(scale), sprite->Color(),
+                          Fighter::FacingDegreesOf(rotations[slot]) - ART_HEADING_DEGREES});
     }
     flush();
 }

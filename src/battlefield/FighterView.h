@@ -1,22 +1,23 @@
 #pragma once
 // Draws every live fighter in one pass of the engine's Render phase, as batches of
 // one sprite each. Fighters are pooled and far too many to walk the object tree
-// for, so the view keeps its own list from FighterCreated / FighterDied. A pooled
-// fighter object is given its sprite and skin setter the first time it comes to
-// life; from then on each life starts by wearing its side's skin. Each fighter is
-// drawn turned the way it heads, read from the movement pass's rotations.
-#include <cstddef>
-#include <unordered_map>
-#include <vector>
-
+// for, so the view walks the movement pass's slot arrays instead: positions,
+// rotations and each slot's sprite lie side by side there, in creation order, so
+// drawing ten thousand fighters reads memory in sequence rather than following a
+// chain of objects per fighter. A pooled fighter object is given its sprite and
+// skin setter the first time it comes to life; from then on each life starts by
+// wearing its side's skin. Each fighter is drawn turned the way it heads.
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Ref.h"
 #include "platform/Renderer.h"
 
+class BattlefieldSprite;
 class Fighter;
+class FighterMovementSystem;
 class FighterSkinSetter;
 class SkinManager;
 
@@ -32,10 +33,11 @@ public:
 
     void Inject(Platform::Container& container) override;
     void SetSkinManager(SkinManager* skinManager) { _skinManager = skinManager; }
+    // The pass whose fighters are drawn. Without one bound in the container, the
+    // view takes the pass that tracks the first fighter of its engine it sees.
+    void SetMovement(FighterMovementSystem* movement);
 
-    std::size_t LiveCount() const { return _live.size(); }
-    // Drops entries whose fighter died without a death notice (despawned with
-    // its level) or was destroyed, then records the rest into `renderer`.
+    // Records every fighter the movement pass tracks into `renderer`.
     void Draw(Platform::Renderer& renderer);
 
 protected:
@@ -44,17 +46,14 @@ protected:
 
 private:
     void OnCreated(Fighter& fighter);
-    void OnDied(Fighter& fighter);
-    void RemoveAt(std::size_t slot);
     FighterSkinSetter& SkinSetterOf(Fighter& fighter);
+    FighterMovementSystem* Movement();
+    static const BattlefieldSprite* SpriteOf(const Fighter& fighter);
 
     SkinManager* _skinManager = nullptr;
-    struct Live {
-        Platform::Ref<Fighter> fighter;
-        FighterSkinSetter* skin;
-    };
-    std::vector<Live> _live;
+    Platform::Ref<FighterMovementSystem> _movement;
+    // A fighter of this engine seen before the pass was known; its pass is the view's.
+    Platform::Ref<Fighter> _probe;
     std::vector<Platform::SpriteInstance> _batch;  // reused from frame to frame
-    std::unordered_map<const Fighter*, std::size_t> _index;
-    Platform::Subscription _created, _died, _render;
+    Platform::Subscription _created, _render;
 };

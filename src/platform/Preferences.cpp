@@ -289,7 +289,7 @@ bool Preferences::Save() {
 
     const int handle = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (handle < 0) return fail(fmt::format("cannot create {} ({})", temporary.string(), ErrnoText()));
-    const bool written = WriteAll(handle, text) && ::fsync(handle) == 0;
+    const bool written = WriteAll(handle, text) && (!_durable || ::fsync(handle) == 0);
     const std::string writeError = written ? "" : ErrnoText();
     if (::close(handle) != 0 && written) {
         const std::string closeError = ErrnoText();
@@ -305,7 +305,7 @@ bool Preferences::Save() {
         std::filesystem::remove(temporary, error);
         return fail(fmt::format("replacing the file ({})", renameError));
     }
-    SyncDirectory(_directory);
+    if (_durable) SyncDirectory(_directory);
     _dirty = false;
     _failed = false;
     return true;

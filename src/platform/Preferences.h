@@ -61,6 +61,10 @@ public:
     // Writes the store now (temp file, flush + fsync, rename); false and an error log on failure.
     bool Save();
     bool IsDirty() const { return _dirty; }
+    // Off for a throw-away store (a headless battle's scratch folder): the file is
+    // still written and replaced whole, but not flushed to the disk, which costs
+    // milliseconds a save and buys nothing for a folder deleted at the end.
+    void SetDurable(bool durable) { _durable = durable; }
     // False when the file on disk could not be read or set aside: it is kept as it is.
     bool CanSave() const { return _protectedFile.empty(); }
 
@@ -86,6 +90,7 @@ private:
     std::filesystem::path _file;
     nlohmann::json _values = nlohmann::json::object();
     bool _dirty = false;
+    bool _durable = true;
     // A failed save is retried only after the next change, so a full disk is not
     // reported every frame.
     std::uint64_t _changeCount = 0;

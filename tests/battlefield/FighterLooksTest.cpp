@@ -34,7 +34,7 @@ struct HeadingCase {
     float heading;  // degrees about z, 0 = +x
 };
 
-class FighterFacingTest : public FighterFixture, public ::testing::WithParamInterface<HeadingCase> {
+class FighterViewTest : public FighterFixture {
 protected:
     void SetUp() override {
         FighterFixture::SetUp();
@@ -51,6 +51,8 @@ protected:
     FighterView* _view = nullptr;
     Platform::HeadlessRenderer _renderer{{100, 100}};
 };
+
+class FighterFacingTest : public FighterViewTest, public ::testing::WithParamInterface<HeadingCase> {};
 
 TEST_P(FighterFacingTest, DrawnTurnedTowardsTheWayItWalks) {
     const HeadingCase& c = GetParam();
@@ -76,6 +78,52 @@ INSTANTIATE_TEST_SUITE_P(Headings, FighterFacingTest,
                                            HeadingCase{"SouthWest", {-0.6f, -0.8f, 0}, -126.87f},
                                            HeadingCase{"South", {0, -1, 0}, -90.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every tracked fighter drawn exactly once per frame with its own sprite's look,
+// in creation order: through deaths, the squeezing out of the holes they leave
+// and pooled objects coming back to life (each slot's cached sprite must follow
+// its fighter, never stay with the slot number).
+TEST_F(FighterViewTest, DrawsEveryLiveFighterOnceWithItsOwnLookInCreationOrder) {
+    Building& target = AddBuilding("Target", PlayerType::Second, {0, 500, 0});
+    StartFrame();
+    constexpr int CROWD = 600;  // enough holes for the movement pass to squeeze them out
+    std::vector<Fighter*> live;
+    int painted = 0;
+    auto spawn = [&](int i) {
+        const glm::vec3 at(static_cast<float>(i % 40) * 2.0f, static_cast<float>(i / 40) * 2.0f, 0.0f);
+        const glm::vec3 far = at + glm::vec3(0.0f, 1000.0f, 0.0f);
+        Fighter& fighter = SpawnFighter(PlayerType::Second, target, {PathNode{far, far, {}}}, at);
+        fighter.GetGameObject().GetComponent<FighterSkinSetter>()->Renderer()->SetColor(
+            {static_cast<float>(++painted) / 1024.0f, 0.5f, 0.25f, 1.0f});
+        live.push_back(&fighter);
+    };
+    for (int i = 0; i < CROWD; ++i) spawn(i);
+    _engine.Run(3, FRAME);
+    std::vector<Fighter*> survivors;
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        if (i % 3 == 0)
+            survivors.push_back(live[i]);
+        else
+            live[i]->Die(true, true);
+    }
+    live = survivors;
+    _engine.Run(2, FRAME);                          // the holes are squeezed out
+    for (int i = 0; i < 30; ++i) spawn(CROWD + i);  // the fallen objects come back
+    _engine.Run(2, FRAME);
+
+    const auto drawn = Fighters();
+    ASSERT_EQ(drawn.size(), live.size());
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        const Fighter& fighter = *live[i];
+        const BattlefieldSprite& sprite =
+            *fighter.GetGameObject().GetComponent<FighterSkinSetter>()->Renderer();
+        SCOPED_TRACE(i);
+        EXPECT_EQ(drawn[i].position, glm::vec2(fighter.Position()));
+        EXPECT_EQ(drawn[i].color, sprite.Color());
+        EXPECT_EQ(drawn[i].size, sprite.Size() * glm::vec2(fighter.GetTransform().LossyScale()));
+        EXPECT_EQ(drawn[i].rotation, fighter.FacingDegrees() - FighterView::ART_HEADING_DEGREES);
+    }
+}
 
 constexpr glm::vec4 BOT_COLOR{0.8f, 0.2f, 0.1f, 1.0f};
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -72,6 +73,24 @@ TEST_F(PreferencesTest, EveryTypeSurvivesASaveAndReload) {
     EXPECT_EQ(prefs.GetString("text"), "h\xC3\xA9llo \xF0\x9F\x98\x80 \"quoted\"\n");
     EXPECT_TRUE(prefs.HasKey("empty"));
     EXPECT_EQ(prefs.GetString("empty", "default"), "");
+}
+
+TEST_F(PreferencesTest, AStoreThatSkipsTheDiskFlushStillReplacesTheFileWhole) {
+    {
+        Preferences prefs(_dir);
+        prefs.SetDurable(false);
+        prefs.SetInt("first", 1);
+        ASSERT_TRUE(prefs.Save());
+        prefs.SetInt("first", 2);
+        prefs.SetString("second", "two");
+        ASSERT_TRUE(prefs.Save());
+        EXPECT_FALSE(prefs.IsDirty());
+    }
+    Preferences prefs(_dir);
+    EXPECT_EQ(prefs.GetInt("first"), 2);
+    EXPECT_EQ(prefs.GetString("second"), "two");
+    // Only the store itself: no temporary is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(_dir), fs::directory_iterator{}), 1);
 }
 
 TEST_F(PreferencesTest, ReadingWithAnotherTypeGivesTheDefault) {
