@@ -1,15 +1,20 @@
 #pragma once
 // What a benchmark battle binds in place of the game's services: a battle that has
-// started, and one fixed balance for every side.
+// started, and one fixed balance for every side (its numbers given by the bench).
 #include "battlefield/IBattleState.h"
 #include "battlefield/IPopulationBalance.h"
 
 namespace BenchStandIns {
 
 struct FixedBalance : IPopulationBalance {
-    float GetStartPopulation(PlayerType) override { return 10.0f; }
-    float GetPopulationRate(PlayerType) override { return 1.0f; }
-    float GetBuildingPopulationLimit(PlayerType) override { return 60.0f; }
+    FixedBalance(float start = 10.0f, float rate = 1.0f, float limit = 60.0f)
+        : _start(start), _rate(rate), _limit(limit) {}
+    float GetStartPopulation(PlayerType) override { return _start; }
+    float GetPopulationRate(PlayerType) override { return _rate; }
+    float GetBuildingPopulationLimit(PlayerType) override { return _limit; }
+
+private:
+    float _start, _rate, _limit;
 };
 
 struct RunningBattle : IBattleState {

@@ -15,6 +15,7 @@
 #include "battlefield/FighterMovement.h"
 #include "battlefield/ForcesBalance.h"
 #include "battlefield/IBattleState.h"
+#include "BattleStandIns.h"
 #include "battlefield/IPopulationBalance.h"
 #include "battlefield/PathHolder.h"
 #include "battlefield/Population.h"
@@ -40,16 +41,6 @@ constexpr int SIDES = 8;
 constexpr int BUILDINGS_PER_SIDE = 3;
 constexpr int FIGHTERS = 10000;
 constexpr int MEASURED_FRAMES = 600;
-
-struct Balance : IPopulationBalance {
-    float GetStartPopulation(PlayerType) override { return 30.0f; }
-    float GetPopulationRate(PlayerType) override { return 1.0f; }
-    float GetBuildingPopulationLimit(PlayerType) override { return 80.0f; }
-};
-struct Running : IBattleState {
-    bool IsGameStarted() const override { return true; }
-    bool IsTutorial() const override { return false; }
-};
 
 class Battle {
 public:
@@ -135,8 +126,8 @@ public:
 
 private:
     Platform::Engine _engine;
-    Balance _balance;
-    Running _running;
+    BenchStandIns::FixedBalance _balance{30.0f, 1.0f, 80.0f};
+    BenchStandIns::RunningBattle _running;
     BotPresetV3 _preset{"Bench"};
     Platform::Random _random;
     FighterMovementSystem* _movement = nullptr;

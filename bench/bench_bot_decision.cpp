@@ -15,6 +15,7 @@
 #include "battlefield/Building.h"
 #include "battlefield/FighterGroupsSystem.h"
 #include "battlefield/IBattleState.h"
+#include "BattleStandIns.h"
 #include "battlefield/IPopulationBalance.h"
 #include "battlefield/PathHolder.h"
 #include "battlefield/Population.h"
@@ -33,16 +34,6 @@ namespace {
 using namespace Tessel::Bot::V3;
 
 constexpr int SIDES = 8;  // First to Eighth, up to three buildings each; the rest neutral
-
-struct Balance : IPopulationBalance {
-    float GetStartPopulation(PlayerType) override { return 25.0f; }
-    float GetPopulationRate(PlayerType) override { return 1.0f; }
-    float GetBuildingPopulationLimit(PlayerType) override { return 60.0f; }
-};
-struct Running : IBattleState {
-    bool IsGameStarted() const override { return true; }
-    bool IsTutorial() const override { return false; }
-};
 
 class Stage {
 public:
@@ -100,8 +91,8 @@ private:
     }
 
     Platform::Engine _engine;
-    Balance _balance;
-    Running _running;
+    BenchStandIns::FixedBalance _balance{25.0f, 1.0f, 60.0f};
+    BenchStandIns::RunningBattle _running;
     Platform::Random _random;
     std::vector<Building*> _buildings;
     std::shared_ptr<const StaticWorld> _world;
