@@ -58,8 +58,11 @@ void ScratchPrefsDir::RemoveAbandoned(const std::filesystem::path& temporary) {
     for (const auto& entry : std::filesystem::directory_iterator(temporary, error)) {
         const std::string name = entry.path().filename().string();
         if (!name.starts_with(prefix)) continue;
-        const long owner = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
-        if (owner <= 0 || owner == ::getpid()) continue;
+        // Only our own pattern: a folder that merely starts like it is someone else's.
+        const char* digits = name.c_str() + prefix.size();
+        char* end = nullptr;
+        const long owner = std::strtol(digits, &end, 10);
+        if (end == digits || *end != '-' || owner <= 0 || owner == ::getpid()) continue;
         if (::kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH) continue;
         std::error_code ignored;
         std::filesystem::remove_all(entry.path(), ignored);

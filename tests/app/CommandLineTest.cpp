@@ -172,6 +172,9 @@ TEST(CommandLine, RunsLeaveNoScratchFolderBehind) {
     const auto abandoned = temporary.Path() / ("tessel-run-" + std::to_string(gone) + "-AbCdEf");
     std::filesystem::create_directories(abandoned);
     std::ofstream(abandoned / "prefs.json") << "{}";
+    // Named like ours but not in our pattern: someone else's, kept.
+    const auto foreign = temporary.Path() / "tessel-run-9vhD3n";
+    std::filesystem::create_directories(foreign);
 
     const std::string environment = "TMPDIR=" + temporary.Path().string();
     EXPECT_EQ(RunTessel("simulate --frames 10", environment).exitCode, 0);
@@ -180,7 +183,8 @@ TEST(CommandLine, RunsLeaveNoScratchFolderBehind) {
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(temporary.Path()))
         left.push_back(entry.path().filename().string());
-    EXPECT_EQ(left, std::vector<std::string>{"shot.png"});
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"shot.png", "tessel-run-9vhD3n"}));
 }
 
 TEST(CommandLine, ScreenshotWritesAPictureOfTheWindow) {
