@@ -27,6 +27,7 @@
 #include "platform/Renderer.h"
 #include "platform/Scene.h"
 #include "platform/TaskPool.h"
+#include "progression/TempPrefsDir.h"
 #include "services/ReadJsonLines.h"
 #include "services/settings/UIPrivacyView.h"
 #include "ui/toolkit/UIButton.h"
@@ -39,9 +40,6 @@ class ServicesRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const char* old = std::getenv("TESSEL_PREFS_DIR")) _oldPrefs = old;
-        std::string pattern = (std::filesystem::temp_directory_path() / "tessel-run-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         setenv("TESSEL_PREFS_DIR", dir.c_str(), 1);
     }
     void TearDown() override {
@@ -50,8 +48,6 @@ protected:
             setenv("TESSEL_PREFS_DIR", _oldPrefs->c_str(), 1);
         else
             unsetenv("TESSEL_PREFS_DIR");
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
     }
 
     void Launch() {
@@ -104,7 +100,8 @@ protected:
         return names;
     }
 
-    std::filesystem::path dir;
+    const TempPrefsDir _prefs;
+    const std::filesystem::path dir = _prefs.Path();
     std::unique_ptr<Platform::Engine> engine;
 
 private:
