@@ -287,7 +287,7 @@ BENCHMARK(BM_BattleFrame)
 void BM_BotMainThreadWork(benchmark::State& state) {
     Battle battle(false, ResultCollection::Mode::FirstFrameReady);
     for (int i = 0; i < 30; ++i) battle.Engine().Tick(DT);
-    std::vector<double> start, collect, orders;
+    std::vector<double> first, start, collect, orders;
     auto decideAll = [&](bool timed) {
         for (BotV3* bot : battle.Bots()) {
             auto* logic = bot->GetGameObject().GetComponent<BotCalculationLogicV3>();
@@ -304,13 +304,16 @@ void BM_BotMainThreadWork(benchmark::State& state) {
                 for (const Decision& more : result.More) bot->ExecuteDecision(more);
             }
             const double t4 = ThreadSeconds();
-            if (!timed) continue;
+            if (!timed) {
+                first.push_back((t1 - t0) * 1e6);
+                continue;
+            }
             start.push_back((t1 - t0) * 1e6);
             collect.push_back((t3 - t2) * 1e6);
             orders.push_back((t4 - t3) * 1e6);
         }
     };
-    decideAll(false);  // the first decision of a battle also reads the static tables
+    decideAll(false);  // the first decision of a battle also reads the static tables (first_start_us)
     for (auto _ : state) {
         if (battle.NeedsTopUp()) battle.TopUp();
         battle.Engine().Tick(DT);
@@ -320,6 +323,7 @@ void BM_BotMainThreadWork(benchmark::State& state) {
         for (std::size_t i = from; i < start.size(); ++i) total += start[i] + collect[i] + orders[i];
         state.SetIterationTime(total * 1e-6);
     }
+    state.counters["first_start_us"] = Percentile(first, 0.5);
     state.counters["start_us"] = Percentile(start, 0.5);
     state.counters["start_p99_us"] = Percentile(start, 0.99);
     state.counters["collect_us"] = Percentile(collect, 0.5);
