@@ -192,9 +192,9 @@ Frames Play(bool botsDeciding, bool paced, ResultCollection::Mode collection) {
     return frames;
 }
 
-// Per round p99s of both battles and their ratio; reported as medians over the
-// rounds, with the ratio's quartiles as its spread.
-// Also the p99 of all rounds' frames pooled, which a single slow round moves less.
+// Per round p99s of both battles and their ratio, reported as medians over the
+// rounds with the ratio's quartiles as its spread; and the p99 of all rounds'
+// frames pooled, which a single slow round moves less.
 struct Rounds {
     std::vector<double> Idle, Deciding, Ratio;
     std::vector<double> IdleFrames, DecidingFrames;
