@@ -456,7 +456,9 @@ std::vector<BattleOutcome> RunBattles(const std::vector<SimulateOptions>& battle
 std::vector<SimulateOptions> SeriesBattles(const SimulateOptions& base, const std::vector<int>& levels,
                                            const std::vector<std::string>& botPresets, int seeds) {
     std::vector<SimulateOptions> battles;
-    const std::vector<std::string> presets = botPresets.empty() ? std::vector<std::string>{""} : botPresets;
+    // Without a list the computer sides keep the base's preset (--bot-preset, or the ladder's).
+    const std::vector<std::string> presets =
+        botPresets.empty() ? std::vector<std::string>{base.botPreset} : botPresets;
     for (int level : levels)
         for (const std::string& preset : presets)
             for (int i = 0; i < seeds; ++i) {
