@@ -22,6 +22,7 @@
 #include "app/OptionChecks.h"
 #include "bots/PresetCatalogue.h"
 #include "platform/AssetCatalogue.h"
+#include "platform/JobSystem.h"
 #include "progression/MetaConfig.h"
 
 extern char** environ;
@@ -262,7 +263,7 @@ std::vector<std::string> ChildArguments(const SimulateOptions& battle) {
                                   "--bot-level",
                                   std::to_string(battle.botLevel),
                                   "--workers",
-                                  "1",
+                                  std::to_string(std::max(battle.workers, 1)),
                                   "--json"};
     if (!battle.playerPreset.empty()) args.insert(args.end(), {"--player-preset", battle.playerPreset});
     if (!battle.botPreset.empty()) args.insert(args.end(), {"--bot-preset", battle.botPreset});
@@ -378,7 +379,7 @@ std::vector<std::vector<BattleOutcome>> RunProcesses(const std::vector<std::vect
         executable = std::filesystem::read_symlink("/proc/self/exe", error).string();
     }
     const int jobs =
-        run.jobs > 0 ? run.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        run.jobs > 0 ? run.jobs : Platform::JobSystem::HardwareThreads();
     std::vector<Child> running;
     std::size_t next = 0, done = 0, failed = 0;
     auto report = [&] {
@@ -436,10 +437,23 @@ std::vector<std::vector<BattleOutcome>> RunProcesses(const std::vector<std::vect
     return outcomes;
 }
 
+CoreShare ShareCores(int cores, int jobs, std::size_t battles) {
+    cores = std::max(cores, 1);
+    const std::size_t wanted = static_cast<std::size_t>(jobs > 0 ? jobs : cores);
+    const int processes = static_cast<int>(std::max<std::size_t>(1, std::min(wanted, battles)));
+    return {processes, std::max(1, cores / processes)};
+}
+
 std::vector<BattleOutcome> RunBattles(const std::vector<SimulateOptions>& battles, const LabRun& run) {
+    const CoreShare share = ShareCores(Platform::JobSystem::HardwareThreads(), run.jobs, battles.size());
     std::vector<std::vector<std::string>> children;
-    for (const SimulateOptions& battle : battles) children.push_back(ChildArguments(battle));
-    std::vector<std::vector<BattleOutcome>> results = RunProcesses(children, run);
+    for (SimulateOptions battle : battles) {
+        if (battle.workers == 0) battle.workers = share.workers;
+        children.push_back(ChildArguments(battle));
+    }
+    LabRun shared = run;
+    shared.jobs = share.processes;
+    std::vector<std::vector<BattleOutcome>> results = RunProcesses(children, shared);
     std::vector<BattleOutcome> outcomes;
     for (std::size_t i = 0; i < battles.size(); ++i) {
         BattleOutcome outcome;
@@ -733,16 +747,19 @@ int RunCampaigns(const LabFlags& flags, const SimulateOptions& base, const std::
         });
         if (!json) out << FormatCampaign(outcomes, false) << std::flush;
     } else {
+        const CoreShare share = ShareCores(Platform::JobSystem::HardwareThreads(), flags.jobs,
+                                           static_cast<std::size_t>(flags.battles));
         std::vector<std::vector<std::string>> children;
         for (int i = 0; i < flags.battles; ++i) {
             SimulateOptions campaign = base;
             campaign.seed = base.seed + static_cast<std::uint64_t>(i);
+            if (campaign.workers == 0) campaign.workers = share.workers;
             std::vector<std::string> args = ChildArguments(campaign);
             args.insert(args.end(),
                         {"--campaign", "--levels", levelText, "--tries", std::to_string(flags.tries)});
             children.push_back(std::move(args));
         }
-        for (std::vector<BattleOutcome>& child : RunProcesses(children, {flags.executable, flags.jobs, &err}))
+        for (std::vector<BattleOutcome>& child : RunProcesses(children, {flags.executable, share.processes, &err}))
             outcomes.insert(outcomes.end(), std::make_move_iterator(child.begin()),
                             std::make_move_iterator(child.end()));
         out << FormatCampaign(outcomes, json) << std::flush;

@@ -44,7 +44,8 @@ bool ParseLevelNumbers(const std::string& text, std::vector<int>& levels);
 nlohmann::json ToJson(const BattleOutcome& outcome);
 BattleOutcome OutcomeFromJson(const nlohmann::json& record);
 
-// The `simulate` arguments that play `battle` again in a child process.
+// The `simulate` arguments that play `battle` again in a child process, on
+// `battle.workers` threads (0 counts as one).
 std::vector<std::string> ChildArguments(const SimulateOptions& battle);
 
 struct LabRun {
@@ -52,6 +53,17 @@ struct LabRun {
     int jobs = 0;            // battles at once; 0: every core
     std::ostream* progress = nullptr;
 };
+
+// How battles side by side share the machine: `processes` of them at once, each
+// on `workers` threads of its own (its main thread included).
+struct CoreShare {
+    int processes = 1;
+    int workers = 1;
+};
+// `jobs` battles at once (0: one a core), no more than there are battles, and the
+// cores split evenly between them, so that together they ask for no more threads
+// than there are cores and a short series still uses them all.
+CoreShare ShareCores(int cores, int jobs, std::size_t battles);
 
 // Runs this program once for every argument list, as many at once as `run.jobs`,
 // and reads the battle records each printed (one a line), in the order given. A

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,50 @@ TEST(BalanceLabTest, LevelListsReadRangesAndListsAndRefuseTheRest) {
             EXPECT_EQ(levels, c.levels) << c.text;
         }
     }
+}
+
+// Battles side by side never ask for more threads than there are cores, and a
+// series shorter than the cores gives each battle a larger share.
+TEST(BalanceLabTest, BattlesShareTheCoresWithoutAskingForMore) {
+    struct Case {
+        int cores, jobs;
+        std::size_t battles;
+        int processes, workers;
+    };
+    const Case cases[] = {{15, 0, 20, 15, 1}, {15, 0, 5, 5, 3},  {15, 3, 20, 3, 5}, {15, 1, 20, 1, 15},
+                          {15, 4, 20, 4, 3},  {15, 40, 100, 40, 1}, {8, 0, 0, 1, 8},  {0, 0, 3, 1, 1}};
+    for (const Case& c : cases) {
+        const CoreShare share = ShareCores(c.cores, c.jobs, c.battles);
+        EXPECT_EQ(share.processes, c.processes) << c.cores << " cores, jobs " << c.jobs << ", " << c.battles;
+        EXPECT_EQ(share.workers, c.workers) << c.cores << " cores, jobs " << c.jobs << ", " << c.battles;
+    }
+    SimulateOptions battle;
+    battle.workers = 3;
+    const std::vector<std::string> args = ChildArguments(battle);
+    const auto workers = std::find(args.begin(), args.end(), "--workers");
+    ASSERT_NE(workers, args.end());
+    EXPECT_EQ(*std::next(workers), "3");
+}
+
+// `--bot-preset Master --battles 20` plays Master in all twenty; a list of presets
+// plays each in turn, the greedy baseline too.
+TEST(BalanceLabTest, SeriesPlaysTheGivenPresetOrEachOfTheList) {
+    SimulateOptions base;
+    base.seed = 7;
+    base.botPreset = "Master";
+    const std::vector<SimulateOptions> kept = SeriesBattles(base, {19}, {}, 3);
+    ASSERT_EQ(kept.size(), 3u);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i].botPreset, "Master");
+        EXPECT_EQ(kept[i].seed, 7 + i);
+        EXPECT_EQ(kept[i].level, 19);
+    }
+    const std::vector<SimulateOptions> listed = SeriesBattles(base, {2}, {"Starter", GREEDY}, 1);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].botPreset, "Starter");
+    EXPECT_FALSE(listed[0].botsGreedy);
+    EXPECT_TRUE(listed[1].botPreset.empty());
+    EXPECT_TRUE(listed[1].botsGreedy);
 }
 
 TEST(BalanceLabTest, DefaultUpgradesAreOneEverySecondWinStartPopulationFirst) {
