@@ -52,6 +52,10 @@ struct LabRun {
     std::string executable;  // this program; empty: /proc/self/exe
     int jobs = 0;            // battles at once; 0: every core
     std::ostream* progress = nullptr;
+    // Battles of a series (the same but for consecutive seeds) one process plays
+    // in turn, sparing each after the first a process start; 0: picked from the
+    // series' length, so every process still gets several turns.
+    int batch = 0;
 };
 
 // How battles side by side share the machine: `processes` of them at once, each
@@ -70,8 +74,9 @@ CoreShare ShareCores(int cores, int jobs, std::size_t battles);
 // process that fails adds a record with the error.
 std::vector<std::vector<BattleOutcome>> RunProcesses(const std::vector<std::vector<std::string>>& children,
                                                      const LabRun& run);
-// Plays every battle, each in a process of its own, and returns the outcomes in
-// the order of `battles`. A battle whose process fails has its error set.
+// Plays every battle in child processes and returns the outcomes in the order of
+// `battles`; a run of battles that differ only in consecutive seeds may share a
+// process (LabRun::batch). A battle whose process fails has its error set.
 std::vector<BattleOutcome> RunBattles(const std::vector<SimulateOptions>& battles, const LabRun& run);
 
 // Every configuration (level by bot preset) for `seeds` consecutive seeds.
@@ -118,6 +123,7 @@ struct LabFlags {
     int jobs = 0;           // battles at once; 0: every core
     std::string records;    // file for one JSON record a battle
     std::string executable;
+    bool here = false;      // play the series in this process, one battle after another
 };
 
 void AddLabOptions(CLI::App& command, LabFlags& flags);

@@ -225,18 +225,24 @@ SimulateOptions ShortGreedyBattle(std::uint64_t seed) {
 }
 
 // Battles played in child processes of the real program give exactly what the
-// same battles give in this process, whatever the threads.
+// same battles give in this process, whatever the threads, and a battle played
+// after another in one child as in a process of its own.
 TEST(BalanceLabTest, BattlesInTheirOwnProcessesPlayAsInThisOne) {
     const std::vector<SimulateOptions> battles{ShortGreedyBattle(3), ShortGreedyBattle(4)};
-    const std::vector<BattleOutcome> outcomes = RunBattles(battles, {TESSEL_TESSEL_BINARY, 2, nullptr});
-    ASSERT_EQ(outcomes.size(), 2u);
-    for (std::size_t i = 0; i < battles.size(); ++i) {
-        ASSERT_TRUE(outcomes[i].error.empty()) << outcomes[i].error;
-        const BattleOutcome here = RunBattle(battles[i]);
-        EXPECT_TRUE(here.SameResult(outcomes[i]))
-            << FormatOutcome(here, false) << FormatOutcome(outcomes[i], false);
-        EXPECT_EQ(outcomes[i].preset, "Skilled");
-        EXPECT_GT(outcomes[i].sends[ToIndex(PlayerType::First)], 0);
+    std::vector<BattleOutcome> here;
+    for (const SimulateOptions& battle : battles) here.push_back(RunBattle(battle));
+    for (int batch : {1, 2}) {
+        SCOPED_TRACE(batch == 1 ? "a process each" : "both in one process");
+        const std::vector<BattleOutcome> outcomes = RunBattles(battles, {TESSEL_TESSEL_BINARY, 2, nullptr, batch});
+        ASSERT_EQ(outcomes.size(), 2u);
+        for (std::size_t i = 0; i < battles.size(); ++i) {
+            ASSERT_TRUE(outcomes[i].error.empty()) << outcomes[i].error;
+            EXPECT_TRUE(here[i].SameResult(outcomes[i]))
+                << FormatOutcome(here[i], false) << FormatOutcome(outcomes[i], false);
+            EXPECT_EQ(outcomes[i].played.seed, battles[i].seed);
+            EXPECT_EQ(outcomes[i].preset, "Skilled");
+            EXPECT_GT(outcomes[i].sends[ToIndex(PlayerType::First)], 0);
+        }
     }
     const std::vector<BattleOutcome> missing = RunBattles({battles[0]}, {"/nonexistent/tessel", 1, nullptr});
     EXPECT_FALSE(missing[0].error.empty());
