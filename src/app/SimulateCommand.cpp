@@ -94,9 +94,10 @@ std::uint64_t HashEndState(const std::vector<Building*>& buildings, int frames) 
 
 double Percentile(std::vector<double> values, double share) {
     if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
     const auto index = static_cast<std::size_t>(std::min<double>(share * static_cast<double>(values.size()),
                                                                  static_cast<double>(values.size() - 1)));
+    // Only the one rank is wanted: a long battle has tens of thousands of frames.
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(index), values.end());
     return values[index];
 }
 
