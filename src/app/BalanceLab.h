@@ -1,8 +1,9 @@
 #pragma once
 // The balance lab behind `tessel simulate --battles / --levels / --matrix`: many
 // headless battles played in child processes of this program, as many at once as
-// there are cores, each a separate process so nothing in one battle touches
-// another; one JSON record a battle; win rates per side, per level and preset,
+// there are cores (each with its share of them), a separate process for each
+// battle or run of a series' battles, so nothing of one battle reaches another
+// (a battle builds its engine anew); one JSON record a battle; win rates per side, per level and preset,
 // and a matrix of every preset (and the greedy baseline) against every other with
 // both seats played.
 #include <cstdint>
