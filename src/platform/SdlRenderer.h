@@ -44,6 +44,12 @@ public:
     // Clears to the clear colour and draws `commands` in their order; `sprites`
     // holds the copies their Sprites batches name.
     void Rasterise(const std::vector<DrawCommand>& commands, std::span<const SpriteInstance> sprites);
+    // What a sprite batch covers of each copy: one triangle around the sprite's
+    // drawn texels where it has one, else their rectangle (the default); only
+    // their rectangle; or the whole quad. The picture is the same; the last two
+    // serve as baselines for checks and measures.
+    enum class BatchCover { Triangle, DrawnRect, WholeQuad };
+    void SetBatchCover(BatchCover cover) { _batchCover = cover; }
     // Times the static layers were drawn again (a first time included).
     std::int64_t StaticRedraws() const { return _staticRedraws; }
 
@@ -100,6 +106,8 @@ private:
     // The copies the Sprites batches of the frame being rasterised name.
     std::span<const SpriteInstance> _frameSprites;
     std::vector<SDL_Vertex> _vertices;
+    std::vector<glm::vec2> _coverCorners;
+    std::vector<SDL_FPoint> _coverUvs;
     std::vector<int> _indices;
     std::int64_t _frame = 0;
     SDL_Texture* _static = nullptr;
@@ -107,6 +115,7 @@ private:
     std::uint64_t _staticKey = 0;
     std::int64_t _staticRedraws = 0;
     bool _keepsStaticLayers = false;
+    BatchCover _batchCover = BatchCover::Triangle;
     bool _staticFailed = false;
     bool _fontFailed[2] = {false, false};
     bool _ownsTtf = false;
