@@ -55,6 +55,15 @@ bool Near(glm::ivec4 pixel, glm::vec4 color, int tolerance = 12) {
     return true;
 }
 
+// A camera looking at the origin, `halfHeight` world units above and below it.
+Camera& AddCameraAtTheOrigin(Engine& engine, float halfHeight) {
+    GameObject& object = engine.CreateGameObject("Main Camera");
+    object.GetTransform().SetPosition({0, 0, -10});
+    Camera& camera = object.AddComponent<Camera>();
+    camera.SetOrthographicSize(halfHeight);
+    return camera;
+}
+
 // A camera looking at the origin of a 540x960 portrait window, 10 units high.
 class RendererTest : public ::testing::Test {
 protected:
@@ -358,10 +367,7 @@ TEST(SpriteCover, TheFightersTriangleFillsLittleMoreThanItsDrawnRectangle) {
 // whether each copy is a triangle or the drawn rectangle.
 TEST(SdlRenderer, SpriteBatchesLookTheSameWhateverTheyCoverOfEachCopy) {
     Engine engine;
-    GameObject& object = engine.CreateGameObject("Main Camera");
-    object.GetTransform().SetPosition({0, 0, -10});
-    Camera& camera = object.AddComponent<Camera>();
-    camera.SetOrthographicSize(3.0f);
+    Camera& camera = AddCameraAtTheOrigin(engine, 3.0f);
     const glm::ivec2 size(180, 320);
     Random random(5);
     std::vector<SpriteInstance> crowd;
@@ -420,10 +426,8 @@ TEST(SdlRenderer, SpriteBatchesLookTheSameWhateverTheyCoverOfEachCopy) {
 
 TEST(SdlRenderer, StaticLayersAreKeptAsOnePictureThatFollowsTheirChangesAndTheView) {
     Engine engine;
-    GameObject& object = engine.CreateGameObject("Main Camera");
-    object.GetTransform().SetPosition({0, 0, -10});
-    Camera& camera = object.AddComponent<Camera>();
-    camera.SetOrthographicSize(5.0f);
+    Camera& camera = AddCameraAtTheOrigin(engine, 5.0f);
+    GameObject& object = camera.GetGameObject();
     const glm::ivec2 size(120, 200);
     SurfacePtr cached(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGBA32));
     SurfacePtr plain(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGBA32));
