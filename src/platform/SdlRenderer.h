@@ -1,8 +1,9 @@
 #pragma once
 // Rasterises the frame's draw list into an SDL_Renderer: the window's (GPU) one or
 // a software one over a surface for screenshots. Shapes become triangle geometry,
-// sprites textured quads, text SDL_ttf runs tinted per colour tag. The renderer
-// clears and draws; presenting the frame is the window's job.
+// sprites textured quads (a batch's copies only what their art covers, see
+// SpriteCover), text SDL_ttf runs tinted per colour tag. The renderer clears and
+// draws; presenting the frame is the window's job.
 #include <SDL2/SDL.h>
 
 #include <cstdint>
