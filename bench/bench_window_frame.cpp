@@ -1,11 +1,18 @@
 // Frames of the game window with 10,000 fighters of four sides on screen, walking
 // between sixteen buildings: the engine's frame (contact tests, movement,
-// arrivals), the fighters' draw list and its rasterisation into the window's
-// renderer, then the present. Reports the frame work (tick and drawing, what the
-// game spends before it waits for the display) at p50/p99/max and the part of it
-// the engine's tick (p50/p99) and the renderer's EndFrame (p50) take, the frame
-// interval from present to present at p99/max, how many intervals were longer than
-// two display periods (1/60 s each) and the fighters that died per frame.
+// arrivals) with the fighters' draw list, its submission to the window's renderer
+// and the driver's work on it, then the present.
+//
+// The frame's work is everything before the frame could wait for the display:
+// the tick, the draw list turned into the renderer's queue (EndFrame), the queue
+// handed to the driver (SDL_RenderFlush) and the driver's rasterising (glFinish).
+// Under Xvfb the driver is Mesa's llvmpipe, which rasterises on the CPU, so the
+// last two are CPU time the frame pays; on a graphics card the last is the card's.
+// Reported: work at p50/p99/max and its parts (tick and flush at p50/p99, draw
+// and raster at p50), the work without the rasterising (what the game's thread
+// pays on a card), the present, the interval from present to present at p99/max,
+// how many intervals were longer than two display periods (1/60 s each), and
+// the fighters that died per frame.
 //
 // Needs a display: run it under xvfb-run (xvfb-run -s "-screen 0 1080x1920x24"
 // build/release/bench/bench_window_frame); without one it reports an error.
@@ -67,14 +74,17 @@ double Percentile(std::vector<double> values, double share) {
 // side's, so contacts happen where the columns meet.
 class WindowBattle {
 public:
-    WindowBattle(Platform::GameWindow& window, int fighters) : _target(fighters), _random(99) {
+    WindowBattle(Platform::GameWindow& window, int fighters, Platform::SdlRenderer::BatchCover cover)
+        : _target(fighters), _random(99) {
         Platform::Log::SetConsoleLevel(Platform::LogLevel::Error);
         FighterGroupsSystem::Clear();
         _engine.Service<Platform::JobSystem>().SetWorkerCount(0);
         _engine.GetContainer().Bind<IBattleState>(_running);
         _engine.GetContainer().Bind<IPopulationBalance>(_balance);
         auto& rendererService = _engine.Service<Platform::RendererService>();
-        rendererService.SetBackend(std::make_unique<Platform::SdlRenderer>(window.Renderer()));
+        auto backend = std::make_unique<Platform::SdlRenderer>(window.Renderer());
+        backend->SetBatchCover(cover);
+        rendererService.SetBackend(std::move(backend));
         _renderer = &rendererService.Get();
         Platform::GameObject& cameraObject = _engine.CreateGameObject("MainCamera");
         cameraObject.GetTransform().SetLocalPosition({0.0f, 0.0f, -10.0f});
@@ -150,24 +160,35 @@ public:
 
     // Milliseconds of a frame's parts.
     struct FrameParts {
-        double tick = 0;       // the engine's frame: the fighter pass and the draw list
-        double rasterise = 0;  // the draw list into the window's renderer (EndFrame)
+        double tick = 0;    // the engine's frame: the fighter pass and the draw list
+        double draw = 0;    // the draw list into the renderer's queue (EndFrame)
+        double flush = 0;   // the queue handed to the driver
+        double raster = 0;  // the driver done with the frame
+        double Work() const { return tick + draw + flush + raster; }
     };
-    // One frame as the game's window loop runs it, less the present.
+    // One frame as the game's window loop runs it, up to the present.
     FrameParts Frame(Platform::GameWindow& window) {
         _renderer->SetViewportSize(window.PixelSize());
         _renderer->BeginFrame();
         const auto start = Clock::now();
         _engine.Tick(DT);
-        const auto drawn = Clock::now();
+        const auto ticked = Clock::now();
         _renderer->EndFrame();
-        const auto end = Clock::now();
-        return {std::chrono::duration<double, std::milli>(drawn - start).count(),
-                std::chrono::duration<double, std::milli>(end - drawn).count()};
+        const auto drawn = Clock::now();
+        window.Submit();
+        const auto flushed = Clock::now();
+        if (_finish) _finish();
+        const auto finished = Clock::now();
+        return {Ms(ticked - start), Ms(drawn - ticked), Ms(flushed - drawn), Ms(finished - flushed)};
     }
     int Fighters() const { return static_cast<int>(_movement->Count()); }
 
 private:
+    static double Ms(Clock::duration span) { return std::chrono::duration<double, std::milli>(span).count(); }
+
+    // The driver's glFinish (the window's renderer makes its context current).
+    using FinishFunction = void (*)();
+    FinishFunction _finish = reinterpret_cast<FinishFunction>(SDL_GL_GetProcAddress("glFinish"));
     int _target;
     Platform::Engine _engine;
     BenchStandIns::FixedBalance _balance;
@@ -181,7 +202,8 @@ private:
     Platform::Subscription _colour;
 };
 
-// Args: fighters.
+// Args: fighters, what the sprite batches cover of each fighter (SdlRenderer::BatchCover:
+// 0 a triangle, the game's way; 1 the drawn rectangle; 2 the whole quad, as before).
 void BM_WindowFrame(benchmark::State& state) {
     Platform::GameWindow window;
     std::string error;
@@ -196,13 +218,14 @@ void BM_WindowFrame(benchmark::State& state) {
     SDL_GetRendererInfo(window.Renderer(), &info);
     state.SetLabel(std::string("renderer ") + info.name);
     {
-        WindowBattle battle(window, static_cast<int>(state.range(0)));
+        WindowBattle battle(window, static_cast<int>(state.range(0)),
+                            static_cast<Platform::SdlRenderer::BatchCover>(state.range(1)));
         for (int i = 0; i < WARM_FRAMES; ++i) {
             window.PumpEvents();
             battle.Frame(window);
             window.Present();
         }
-        std::vector<double> work, tick, rasterise, interval;
+        std::vector<double> work, cardWork, tick, draw, flush, raster, present, interval;
         double live = 0;
         long long deaths = 0;
         Platform::Subscription countDeaths(Fighter::FighterDied(), [&deaths](Fighter&) { ++deaths; });
@@ -211,18 +234,20 @@ void BM_WindowFrame(benchmark::State& state) {
             window.PumpEvents();
             if (battle.NeedsTopUp()) battle.TopUp();  // untimed
             live += battle.Fighters();
-            const auto start = Clock::now();
             const WindowBattle::FrameParts parts = battle.Frame(window);
-            tick.push_back(parts.tick);
-            rasterise.push_back(parts.rasterise);
-            const auto end = Clock::now();
+            const auto ready = Clock::now();
             window.Present();
             const auto presented = Clock::now();
-            const double workMs = std::chrono::duration<double, std::milli>(end - start).count();
-            work.push_back(workMs);
+            work.push_back(parts.Work());
+            cardWork.push_back(parts.Work() - parts.raster);
+            tick.push_back(parts.tick);
+            draw.push_back(parts.draw);
+            flush.push_back(parts.flush);
+            raster.push_back(parts.raster);
+            present.push_back(std::chrono::duration<double, std::milli>(presented - ready).count());
             interval.push_back(std::chrono::duration<double, std::milli>(presented - lastPresent).count());
             lastPresent = presented;
-            state.SetIterationTime(workMs / 1000.0);
+            state.SetIterationTime(parts.Work() / 1000.0);
         }
         const double frames = static_cast<double>(work.size());
         state.counters["work_p50_ms"] = Percentile(work, 0.5);
@@ -230,7 +255,14 @@ void BM_WindowFrame(benchmark::State& state) {
         state.counters["work_max_ms"] = Percentile(work, 1.0);
         state.counters["tick_p50_ms"] = Percentile(tick, 0.5);
         state.counters["tick_p99_ms"] = Percentile(tick, 0.99);
-        state.counters["rasterise_p50_ms"] = Percentile(rasterise, 0.5);
+        state.counters["draw_p50_ms"] = Percentile(draw, 0.5);
+        state.counters["flush_p50_ms"] = Percentile(flush, 0.5);
+        state.counters["flush_p99_ms"] = Percentile(flush, 0.99);
+        state.counters["raster_p50_ms"] = Percentile(raster, 0.5);
+        state.counters["card_work_p50_ms"] = Percentile(cardWork, 0.5);
+        state.counters["card_work_p99_ms"] = Percentile(cardWork, 0.99);
+        state.counters["present_p50_ms"] = Percentile(present, 0.5);
+        state.counters["present_p99_ms"] = Percentile(present, 0.99);
         state.counters["interval_p99_ms"] = Percentile(interval, 0.99);
         state.counters["interval_max_ms"] = Percentile(interval, 1.0);
         state.counters["long_intervals"] = static_cast<double>(std::count_if(
@@ -241,8 +273,10 @@ void BM_WindowFrame(benchmark::State& state) {
     window.Close();
 }
 BENCHMARK(BM_WindowFrame)
-    ->ArgNames({"fighters"})
-    ->Arg(10000)
+    ->ArgNames({"fighters", "cover"})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({10000, 2})
     ->Iterations(600)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

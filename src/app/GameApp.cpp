@@ -19,6 +19,7 @@
 #include "app/ScratchPrefsDir.h"
 #include "battlefield/Building.h"
 #include "battlefield/FighterGroupsSystem.h"
+#include "battlefield/FighterMovement.h"
 #include "bots/v3/ResultCollection.h"
 #include "debug_overlay/DebugOverlayHook.h"
 #include "extensions/DateTime.h"
@@ -88,6 +89,11 @@ bool PressPlay(Platform::Engine& engine) {
     return true;
 }
 
+std::size_t FightersOf(Platform::Engine& engine) {
+    auto* movement = engine.GetContainer().Resolve<FighterMovementSystem>();
+    return movement ? movement->Count() : 0;
+}
+
 bool BattleRunning(Platform::Engine& engine) {
     auto* gameplay = engine.GetContainer().Resolve<GameplayController>();
     return gameplay && gameplay->IsGameStarted();
@@ -96,8 +102,10 @@ bool BattleRunning(Platform::Engine& engine) {
 // Frame times in milliseconds; printed as percentiles when the game closes.
 class FrameStats {
 public:
-    void Add(double workMs, double frameMs) {
+    void Add(double workMs, double presentMs, double frameMs, std::size_t fighters) {
+        _fighters = std::max(_fighters, fighters);
         _work.push_back(workMs);
+        _present.push_back(presentMs);
         _frame.push_back(frameMs);
     }
     void Print(std::FILE* out) {
@@ -105,19 +113,28 @@ public:
             std::fprintf(out, "frame stats: no frames measured\n");
             return;
         }
-        std::fprintf(out, "frame stats over %zu frames: work p50 %.2f ms, p99 %.2f ms, max %.2f ms; "
-                          "frame interval p50 %.2f ms, p99 %.2f ms\n",
+        const auto longFrames = std::count_if(_frame.begin(), _frame.end(),
+                                              [](double ms) { return ms > 2.0 * DISPLAY_PERIOD_MS; });
+        std::fprintf(out,
+                     "frame stats over %zu frames: work p50 %.2f ms, p99 %.2f ms, max %.2f ms; "
+                     "present p50 %.2f ms, p99 %.2f ms; "
+                     "frame interval p50 %.2f ms, p99 %.2f ms, max %.2f ms, %zu longer than %.1f ms; "
+                     "at most %zu fighters\n",
                      _work.size(), Percentile(_work, 0.5), Percentile(_work, 0.99), Percentile(_work, 1.0),
-                     Percentile(_frame, 0.5), Percentile(_frame, 0.99));
+                     Percentile(_present, 0.5), Percentile(_present, 0.99), Percentile(_frame, 0.5),
+                     Percentile(_frame, 0.99), Percentile(_frame, 1.0), static_cast<std::size_t>(longFrames),
+                     2.0 * DISPLAY_PERIOD_MS, _fighters);
     }
 
 private:
+    static constexpr double DISPLAY_PERIOD_MS = 1000.0 / 60.0;
     static double Percentile(std::vector<double> values, double share) {
         std::sort(values.begin(), values.end());
         const auto index = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
         return values[std::min(index, values.size() - 1)];
     }
-    std::vector<double> _work, _frame;
+    std::vector<double> _work, _present, _frame;
+    std::size_t _fighters = 0;
 };
 
 // Opens the screen `--open` names, once it can be; true when it is open.
@@ -369,13 +386,18 @@ int RunWindow(const GameOptions& options) {
             ++frame;
         }
         renderer.EndFrame();
-        // Work is what the game spends on a frame; the rest waits for the display.
-        const double workMs = (clock.Seconds() - now) * 1000.0;
+        window.Submit();
+        // Work is what the game spends on a frame, its drawing handed to the driver
+        // included; the present finishes it and waits for the display.
+        const double submitted = clock.Seconds();
+        const double workMs = (submitted - now) * 1000.0;
         engine->Service<Platform::PerformanceMonitor>().AddFrame(
             {static_cast<float>(workMs), static_cast<float>(interval * 1000.0)});
         window.Present();
+        const double presentMs = (clock.Seconds() - submitted) * 1000.0;
         // Loading frames say nothing about the game's pace.
-        if (options.frameStats && BattleRunning(*engine) && steps > 0) stats.Add(workMs, interval * 1000.0);
+        if (options.frameStats && BattleRunning(*engine) && steps > 0)
+            stats.Add(workMs, presentMs, interval * 1000.0, FightersOf(*engine));
         if (options.frames > 0 && frame >= options.frames) break;
     }
     if (window.QuitRequested()) LeaveBattleOnClose(*engine);

@@ -59,14 +59,18 @@ FighterSkinSetter& FighterView::SkinSetterOf(Fighter& fighter) {
 void FighterView::OnCreated(Fighter& fighter) {
     if (&fighter.GetEngine() != &GetEngine()) return;  // another engine's battle
     SkinSetterOf(fighter).SetSkin(fighter.Owner());
-    if (!_movement && !_probe) _probe.Reset(&fighter);
+    // The newest fighter is the probe: an older one may have fallen and left its pass.
+    if (!_movement) _probe.Reset(&fighter);
 }
 
 FighterMovementSystem* FighterView::Movement() {
     if (FighterMovementSystem* movement = _movement.Get()) return movement;
-    // The pass may hear of a fighter after the view does, so it is asked at drawing time.
-    if (Fighter* probe = _probe.Get(); probe && probe->Movement()) _movement.Reset(probe->Movement());
-    _probe.Reset();
+    // The pass may hear of a fighter after the view does, so it is asked at drawing
+    // time; a probe not in a pass (yet) is kept until a newer fighter replaces it.
+    if (Fighter* probe = _probe.Get(); probe && probe->Movement()) {
+        _movement.Reset(probe->Movement());
+        _probe.Reset();
+    }
     return _movement.Get();
 }
 

@@ -34,7 +34,7 @@ public:
     void Inject(Platform::Container& container) override;
     void SetSkinManager(SkinManager* skinManager) { _skinManager = skinManager; }
     // The pass whose fighters are drawn. Without one bound in the container, the
-    // view takes the pass that tracks the first fighter of its engine it sees.
+    // view takes the pass that tracks the newest fighter of its engine it has seen.
     void SetMovement(FighterMovementSystem* movement);
 
     // Records every fighter the movement pass tracks into `renderer`.
@@ -52,7 +52,7 @@ private:
 
     SkinManager* _skinManager = nullptr;
     Platform::Ref<FighterMovementSystem> _movement;
-    // A fighter of this engine seen before the pass was known; its pass is the view's.
+    // The newest fighter of this engine seen before the pass was known; its pass is the view's.
     Platform::Ref<Fighter> _probe;
     std::vector<Platform::SpriteInstance> _batch;  // reused from frame to frame
     Platform::Subscription _created, _render;

@@ -122,6 +122,10 @@ void GameWindow::SetPaused(bool paused) {
     _pauseChanged.Raise(paused);
 }
 
+void GameWindow::Submit() {
+    if (_renderer) SDL_RenderFlush(_renderer);
+}
+
 void GameWindow::Present() {
     if (!_renderer) return;
     SDL_RenderPresent(_renderer);

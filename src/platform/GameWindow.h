@@ -38,6 +38,9 @@ public:
     bool QuitRequested() const { return _quit; }
     void RequestQuit() { _quit = true; }
 
+    // Hands the frame's drawing to the driver without showing it, so that the
+    // work of a frame can be told from the wait for the display.
+    void Submit();
     // Waits for the display (vsync) or, when the renderer cannot sync, sleeps
     // to keep the frame rate near 60.
     void Present();

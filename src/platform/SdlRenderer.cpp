@@ -345,16 +345,47 @@ void SdlRenderer::DrawSpriteCommand(const DrawCommand& command) {
     SDL_RenderCopyExF(_renderer, texture, nullptr, &target, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
-// The quads DrawSpriteCommand would draw, one textured geometry call for them all:
-// a renderer that rasterises in software pays per call far more than per pixel.
+// What DrawSpriteCommand would draw of each copy, one textured geometry call for
+// them all: a renderer that rasterises in software pays per call far more than
+// per pixel. Each copy covers only its sprite's drawn texels, with one triangle
+// where the sprite has one, else with their rectangle.
 void SdlRenderer::DrawSpritesCommand(const DrawCommand& command, std::span<const SpriteInstance> copies) {
     if (copies.empty()) return;
     const float scale = Scale(command);
     float drawnHeight = 0.0f;
     for (const SpriteInstance& copy : copies)
         drawnHeight = std::max(drawnHeight, std::abs(copy.size.y) * scale);
-    SDL_Texture* texture = _textures.GetForHeight(command.sprite, drawnHeight);
-    if (!texture) return;
+    const SpriteTexture& sprite = *_textures.SpriteForHeight(command.sprite, drawnHeight);
+    if (!sprite.texture) return;
+    const glm::vec2 texels(static_cast<float>(sprite.width), static_cast<float>(sprite.height));
+    // The shape each copy covers: corners in fractions of the sprite (x right, y
+    // down) and where they lie on the texture drawn.
+    SDL_Texture* texture = sprite.texture;
+    std::vector<glm::vec2>& corners = _coverCorners;
+    std::vector<SDL_FPoint>& cornerUvs = _coverUvs;
+    corners.clear();
+    cornerUvs.clear();
+    if (_batchCover == BatchCover::Triangle && sprite.bordered) {
+        texture = sprite.bordered;
+        const glm::vec2 bordered(sprite.borderedSize);
+        for (const glm::vec2 corner : *sprite.cover.triangle) {
+            corners.push_back(corner / texels);
+            const glm::vec2 uv = (corner + glm::vec2(sprite.borderedOrigin)) / bordered;
+            cornerUvs.push_back({std::clamp(uv.x, 0.0f, 1.0f), std::clamp(uv.y, 0.0f, 1.0f)});
+        }
+    } else {
+        const SDL_Rect drawn = _batchCover == BatchCover::WholeQuad
+                                   ? SDL_Rect{0, 0, sprite.width, sprite.height}
+                                   : sprite.cover.drawn;
+        if (drawn.w <= 0 || drawn.h <= 0) return;
+        const glm::vec2 from = glm::vec2(static_cast<float>(drawn.x), static_cast<float>(drawn.y)) / texels;
+        const glm::vec2 to =
+            glm::vec2(static_cast<float>(drawn.x + drawn.w), static_cast<float>(drawn.y + drawn.h)) / texels;
+        for (const glm::vec2 corner : {from, glm::vec2(to.x, from.y), to, glm::vec2(from.x, to.y)}) {
+            corners.push_back(corner);
+            cornerUvs.push_back({corner.x, corner.y});
+        }
+    }
     // The tint travels with the vertices.
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
@@ -371,10 +402,11 @@ void SdlRenderer::DrawSpritesCommand(const DrawCommand& command, std::span<const
         viewCenter = GetCamera()->ViewportSize() * 0.5f;
         cameraAngle = transform.EulerZ();
     }
+    const bool quads = corners.size() == 4;
     _vertices.clear();
     _indices.clear();
-    _vertices.reserve(copies.size() * 4);
-    _indices.reserve(copies.size() * 6);
+    _vertices.reserve(copies.size() * corners.size());
+    _indices.reserve(copies.size() * (quads ? 6 : 3));
     for (const SpriteInstance& copy : copies) {
         glm::vec2 center = copy.position;
         if (world) {
@@ -385,15 +417,20 @@ void SdlRenderer::DrawSpritesCommand(const DrawCommand& command, std::span<const
         // Clockwise on screen, as SDL_RenderCopyEx turns.
         const float angle = (world ? cameraAngle - copy.rotation : -copy.rotation) * DEGREES_TO_RADIANS;
         const float c = std::cos(angle), s = std::sin(angle);
-        const glm::vec2 across(half.x * c, half.x * s), down(-half.y * s, half.y * c);
-        const float u0 = copy.size.x < 0 ? 1.0f : 0.0f, v0 = copy.size.y < 0 ? 1.0f : 0.0f;
+        // A flip mirrors where each corner lies on the quad, not where it is on the texture.
+        const glm::vec2 across = (copy.size.x < 0 ? -1.0f : 1.0f) * glm::vec2(half.x * c, half.x * s);
+        const glm::vec2 down = (copy.size.y < 0 ? -1.0f : 1.0f) * glm::vec2(-half.y * s, half.y * c);
         const SDL_Color color = ToSdl(copy.color);
         const int base = static_cast<int>(_vertices.size());
-        const glm::vec2 corners[4] = {center - across - down, center + across - down, center + across + down,
-                                      center - across + down};
-        const SDL_FPoint uv[4] = {{u0, v0}, {1.0f - u0, v0}, {1.0f - u0, 1.0f - v0}, {u0, 1.0f - v0}};
-        for (int k = 0; k < 4; ++k) _vertices.push_back({{corners[k].x, corners[k].y}, color, uv[k]});
-        for (int i : {0, 1, 2, 0, 2, 3}) _indices.push_back(base + i);
+        for (std::size_t k = 0; k < corners.size(); ++k) {
+            const glm::vec2 at =
+                center + (2.0f * corners[k].x - 1.0f) * across + (2.0f * corners[k].y - 1.0f) * down;
+            _vertices.push_back({{at.x, at.y}, color, cornerUvs[k]});
+        }
+        if (quads)
+            for (int i : {0, 1, 2, 0, 2, 3}) _indices.push_back(base + i);
+        else
+            for (int i : {0, 1, 2}) _indices.push_back(base + i);
     }
     SDL_RenderGeometry(_renderer, texture, _vertices.data(), static_cast<int>(_vertices.size()),
                        _indices.data(), static_cast<int>(_indices.size()));

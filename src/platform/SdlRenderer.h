@@ -1,8 +1,9 @@
 #pragma once
 // Rasterises the frame's draw list into an SDL_Renderer: the window's (GPU) one or
 // a software one over a surface for screenshots. Shapes become triangle geometry,
-// sprites textured quads, text SDL_ttf runs tinted per colour tag. The renderer
-// clears and draws; presenting the frame is the window's job.
+// sprites textured quads (a batch's copies only what their art covers, see
+// SpriteCover), text SDL_ttf runs tinted per colour tag. The renderer clears and
+// draws; presenting the frame is the window's job.
 #include <SDL2/SDL.h>
 
 #include <cstdint>
@@ -44,6 +45,12 @@ public:
     // Clears to the clear colour and draws `commands` in their order; `sprites`
     // holds the copies their Sprites batches name.
     void Rasterise(const std::vector<DrawCommand>& commands, std::span<const SpriteInstance> sprites);
+    // What a sprite batch covers of each copy: one triangle around the sprite's
+    // drawn texels where it has one, else their rectangle (the default); only
+    // their rectangle; or the whole quad. The picture is the same; the last two
+    // serve as baselines for checks and measures.
+    enum class BatchCover { Triangle, DrawnRect, WholeQuad };
+    void SetBatchCover(BatchCover cover) { _batchCover = cover; }
     // Times the static layers were drawn again (a first time included).
     std::int64_t StaticRedraws() const { return _staticRedraws; }
 
@@ -100,6 +107,8 @@ private:
     // The copies the Sprites batches of the frame being rasterised name.
     std::span<const SpriteInstance> _frameSprites;
     std::vector<SDL_Vertex> _vertices;
+    std::vector<glm::vec2> _coverCorners;
+    std::vector<SDL_FPoint> _coverUvs;
     std::vector<int> _indices;
     std::int64_t _frame = 0;
     SDL_Texture* _static = nullptr;
@@ -107,6 +116,7 @@ private:
     std::uint64_t _staticKey = 0;
     std::int64_t _staticRedraws = 0;
     bool _keepsStaticLayers = false;
+    BatchCover _batchCover = BatchCover::Triangle;
     bool _staticFailed = false;
     bool _fontFailed[2] = {false, false};
     bool _ownsTtf = false;

@@ -3,6 +3,10 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
+#include <glm/common.hpp>
+
 #include "platform/Log.h"
 
 namespace Platform {
@@ -22,42 +26,89 @@ TextureCache::TextureCache(SDL_Renderer* renderer, std::filesystem::path artRoot
 TextureCache::~TextureCache() { Clear(); }
 
 void TextureCache::Clear() {
-    for (auto& [name, texture] : _textures)
-        if (texture) SDL_DestroyTexture(texture);
+    for (auto& [name, sprite] : _textures) {
+        if (sprite.texture) SDL_DestroyTexture(sprite.texture);
+        if (sprite.bordered) SDL_DestroyTexture(sprite.bordered);
+    }
     _textures.clear();
 }
 
-SDL_Texture* TextureCache::Get(const std::string& name) {
-    if (auto found = _textures.find(name); found != _textures.end()) return found->second;
-    return Load(name, name, SVG_PIXEL_HEIGHT);
-}
+SDL_Texture* TextureCache::Get(const std::string& name) { return Sprite(name)->texture; }
 
 SDL_Texture* TextureCache::GetForHeight(const std::string& name, float drawnHeight) {
-    int height = MIN_PIXEL_HEIGHT;
-    while (height < SVG_PIXEL_HEIGHT && static_cast<float>(height) < 2.0f * drawnHeight) height *= 2;
-    if (height >= SVG_PIXEL_HEIGHT) return Get(name);
-    const std::string key = name + '@' + std::to_string(height);
-    if (auto found = _textures.find(key); found != _textures.end()) return found->second;
-    return Load(name, key, height);
+    return SpriteForHeight(name, drawnHeight)->texture;
 }
 
-SDL_Texture* TextureCache::Load(const std::string& name, const std::string& key, int svgPixelHeight) {
+const SpriteTexture* TextureCache::Sprite(const std::string& name) {
+    if (auto found = _textures.find(name); found != _textures.end()) return &found->second;
+    return Load(name, name, SVG_PIXEL_HEIGHT, false);
+}
+
+const SpriteTexture* TextureCache::SpriteForHeight(const std::string& name, float drawnHeight) {
+    int height = MIN_PIXEL_HEIGHT;
+    while (height < SVG_PIXEL_HEIGHT && static_cast<float>(height) < 2.0f * drawnHeight) height *= 2;
+    if (height >= SVG_PIXEL_HEIGHT) return Sprite(name);
+    const std::string key = name + '@' + std::to_string(height);
+    if (auto found = _textures.find(key); found != _textures.end()) return &found->second;
+    return Load(name, key, height, true);
+}
+
+const SpriteTexture* TextureCache::Load(const std::string& name, const std::string& key, int svgPixelHeight,
+                                        bool forBatches) {
     std::string error;
-    SDL_Texture* texture = nullptr;
+    SpriteTexture sprite;
     if (SDL_Surface* surface = LoadSurface(_artRoot, name, svgPixelHeight, error)) {
-        texture = SDL_CreateTextureFromSurface(_renderer, surface);
+        sprite.texture = SDL_CreateTextureFromSurface(_renderer, surface);
+        sprite.width = surface->w;
+        sprite.height = surface->h;
+        sprite.cover = SpriteCover::Of(surface);
+        if (forBatches) AddBorderedTexture(surface, sprite);
         SDL_FreeSurface(surface);
-        if (!texture) error = "sprite \"" + name + "\": cannot make a texture: " + SDL_GetError();
+        if (!sprite.texture) error = "sprite \"" + name + "\": cannot make a texture: " + SDL_GetError();
     }
-    if (texture) {
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    if (sprite.texture) {
+        SDL_SetTextureBlendMode(sprite.texture, SDL_BLENDMODE_BLEND);
         // Art is drawn far below its raster size; filtering keeps edges smooth.
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(sprite.texture, SDL_ScaleModeLinear);
     } else {
         Log::Error("TextureCache", error);
     }
-    _textures.emplace(key, texture);
-    return texture;
+    return &_textures.emplace(key, sprite).first->second;
+}
+
+// A triangle that fills much more than the drawn rectangle costs more in fill
+// than it saves in setup; such art is batched as rectangles.
+constexpr float TRIANGLE_OVER_RECTANGLE_AREA = 1.2f;
+
+void TextureCache::AddBorderedTexture(SDL_Surface* surface, SpriteTexture& sprite) {
+    const SpriteCover& cover = sprite.cover;
+    if (!cover.triangle ||
+        TriangleArea(*cover.triangle) >
+            TRIANGLE_OVER_RECTANGLE_AREA * static_cast<float>(cover.drawn.w * cover.drawn.h))
+        return;
+    glm::vec2 low(0.0f), high(static_cast<float>(surface->w), static_cast<float>(surface->h));
+    for (const glm::vec2 corner : *cover.triangle) {
+        low = glm::min(low, corner);
+        high = glm::max(high, corner);
+    }
+    const glm::ivec2 origin(static_cast<int>(std::ceil(-low.x)), static_cast<int>(std::ceil(-low.y)));
+    const glm::ivec2 size(origin.x + static_cast<int>(std::ceil(high.x)),
+                          origin.y + static_cast<int>(std::ceil(high.y)));
+    SDL_Surface* bordered = SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!bordered) return;  // the sprite is batched as rectangles
+    SDL_FillRect(bordered, nullptr, SDL_MapRGBA(bordered->format, 0, 0, 0, 0));
+    SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+    SDL_Rect at{origin.x, origin.y, surface->w, surface->h};
+    if (SDL_BlitSurface(surface, nullptr, bordered, &at) == 0) {
+        sprite.bordered = SDL_CreateTextureFromSurface(_renderer, bordered);
+        if (sprite.bordered) {
+            SDL_SetTextureBlendMode(sprite.bordered, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(sprite.bordered, SDL_ScaleModeLinear);
+            sprite.borderedOrigin = origin;
+            sprite.borderedSize = size;
+        }
+    }
+    SDL_FreeSurface(bordered);
 }
 
 SDL_Surface* TextureCache::LoadSurface(const std::filesystem::path& artRoot, const std::string& name,

@@ -125,6 +125,21 @@ TEST_F(FighterViewTest, DrawsEveryLiveFighterOnceWithItsOwnLookInCreationOrder) 
     }
 }
 
+// A view told of no pass takes the one its fighters join; the first of them
+// falling before anything was drawn must not leave the others undrawn.
+TEST_F(FighterViewTest, FindsThePassThoughTheFirstFighterFellBeforeTheFirstDrawing) {
+    Building& target = AddBuilding("Target", PlayerType::Second, {0, 500, 0});
+    StartFrame();
+    std::vector<Fighter*> crowd;
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec3 at(static_cast<float>(i) * 2.0f, 0.0f, 0.0f),
+            far = at + glm::vec3(0.0f, 1000.0f, 0.0f);
+        crowd.push_back(&SpawnFighter(PlayerType::Second, target, {PathNode{far, far, {}}}, at));
+    }
+    crowd.front()->Die(true, true);
+    EXPECT_EQ(Fighters().size(), 2u);
+}
+
 constexpr glm::vec4 BOT_COLOR{0.8f, 0.2f, 0.1f, 1.0f};
 
 class DeathEffectTest : public FighterFixture {

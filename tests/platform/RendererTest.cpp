@@ -1,17 +1,15 @@
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-
 #include <glm/gtx/string_cast.hpp>
 #include <set>
+#include <span>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/AssetCatalogue.h"
 #include "platform/Camera.h"
@@ -22,6 +20,7 @@
 #include "platform/Particles.h"
 #include "platform/Random.h"
 #include "platform/SdlRenderer.h"
+#include "platform/SpriteCover.h"
 #include "platform/TextureCache.h"
 #include "platform/Transform.h"
 
@@ -54,6 +53,15 @@ bool Near(glm::ivec4 pixel, glm::vec4 color, int tolerance = 12) {
     for (int c = 0; c < 3; ++c)
         if (std::abs(pixel[c] - expected[c]) > tolerance) return false;
     return true;
+}
+
+// A camera looking at the origin, `halfHeight` world units above and below it.
+Camera& AddCameraAtTheOrigin(Engine& engine, float halfHeight) {
+    GameObject& object = engine.CreateGameObject("Main Camera");
+    object.GetTransform().SetPosition({0, 0, -10});
+    Camera& camera = object.AddComponent<Camera>();
+    camera.SetOrthographicSize(halfHeight);
+    return camera;
 }
 
 // A camera looking at the origin of a 540x960 portrait window, 10 units high.
@@ -293,12 +301,133 @@ TEST(SdlRenderer, SmallCaptionsKeepEveryRowOfTheirGlyphsAtAnyHeight) {
     SDL_DestroyRenderer(software);
 }
 
+// Which side of the line from `a` to `b` `p` lies on (positive: left, y down).
+float SideOf(glm::vec2 a, glm::vec2 b, glm::vec2 p) {
+    return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
+
+bool TriangleHolds(const CoverTriangle& t, glm::vec2 p) {
+    const float s0 = SideOf(t[0], t[1], p), s1 = SideOf(t[1], t[2], p), s2 = SideOf(t[2], t[0], p);
+    constexpr float EDGE = 1e-2f;
+    return (s0 >= -EDGE && s1 >= -EDGE && s2 >= -EDGE) || (s0 <= EDGE && s1 <= EDGE && s2 <= EDGE);
+}
+
+TEST(SpriteCover, CoversEveryTexelWithAlphaGrownByOne) {
+    struct Case {
+        const char* name;
+        SDL_Rect opaque;  // filled with alpha 1 (w 0: nothing)
+        SDL_Rect drawn;
+        bool triangle;  // only art with a transparent border has one
+    };
+    const Case cases[] = {
+        {"inside", {10, 6, 5, 8}, {9, 5, 7, 10}, true},
+        {"touching the edges", {0, 0, 32, 3}, {0, 0, 32, 4}, false},
+        {"one texel in a corner", {31, 31, 1, 1}, {30, 30, 2, 2}, false},
+        {"one texel inside", {12, 20, 1, 1}, {11, 19, 3, 3}, true},
+        {"nothing", {0, 0, 0, 0}, {0, 0, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurfacePtr image(SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32));
+        SDL_FillRect(image.get(), nullptr, SDL_MapRGBA(image->format, 255, 255, 255, 0));
+        if (c.opaque.w > 0) SDL_FillRect(image.get(), &c.opaque, SDL_MapRGBA(image->format, 40, 80, 120, 1));
+        const SpriteCover cover = SpriteCover::Of(image.get());
+        EXPECT_EQ(std::vector<int>({cover.drawn.x, cover.drawn.y, cover.drawn.w, cover.drawn.h}),
+                  std::vector<int>({c.drawn.x, c.drawn.y, c.drawn.w, c.drawn.h}));
+        ASSERT_EQ(cover.triangle.has_value(), c.triangle);
+        if (!cover.triangle) continue;
+        // Every texel a filter can colour lies inside: the opaque texels' corners, one texel out.
+        const SDL_Rect& o = c.opaque;
+        for (const glm::vec2 corner :
+             {glm::vec2(o.x - 1, o.y - 1), glm::vec2(o.x + o.w + 1, o.y - 1),
+              glm::vec2(o.x - 1, o.y + o.h + 1), glm::vec2(o.x + o.w + 1, o.y + o.h + 1)})
+            EXPECT_TRUE(TriangleHolds(*cover.triangle, corner)) << glm::to_string(corner);
+    }
+    // An image without alpha is drawn whole.
+    SurfacePtr opaque(SDL_CreateRGBSurfaceWithFormat(0, 8, 4, 24, SDL_PIXELFORMAT_RGB24));
+    const SpriteCover whole = SpriteCover::Of(opaque.get());
+    EXPECT_EQ(std::vector<int>({whole.drawn.x, whole.drawn.y, whole.drawn.w, whole.drawn.h}),
+              std::vector<int>({0, 0, 8, 4}));
+    EXPECT_FALSE(whole.triangle);
+}
+
+TEST(SpriteCover, TheFightersTriangleFillsLittleMoreThanItsDrawnRectangle) {
+    std::string error;
+    SurfacePtr fighter(TextureCache::LoadSurface(ArtRoot(), "fighter", 64, error));
+    ASSERT_TRUE(fighter) << error;
+    const SpriteCover cover = SpriteCover::Of(fighter.get());
+    ASSERT_TRUE(cover.triangle);
+    EXPECT_LT(TriangleArea(*cover.triangle), 1.2f * static_cast<float>(cover.drawn.w * cover.drawn.h));
+    EXPECT_LT(static_cast<float>(cover.drawn.w * cover.drawn.h),
+              0.8f * static_cast<float>(fighter->w * fighter->h));
+}
+
+// Sprite batches cover only each sprite's drawn texels: a crowd of turned,
+// flipped and tinted fighters over each other looks as it does with whole quads,
+// whether each copy is a triangle or the drawn rectangle.
+TEST(SdlRenderer, SpriteBatchesLookTheSameWhateverTheyCoverOfEachCopy) {
+    Engine engine;
+    Camera& camera = AddCameraAtTheOrigin(engine, 3.0f);
+    const glm::ivec2 size(180, 320);
+    Random random(5);
+    std::vector<SpriteInstance> crowd;
+    for (int i = 0; i < 120; ++i) {
+        const float side = random.Range(0.25f, 1.2f);
+        crowd.push_back({{random.Range(-1.5f, 1.5f), random.Range(-2.7f, 2.7f)},
+                         {i % 5 == 0 ? -side : side, i % 7 == 0 ? -side : side},
+                         i % 2 ? PLAYER_BLUE : glm::vec4(glm::vec3(ENEMY_RED), 0.7f),
+                         random.Range(-180.0f, 180.0f)});
+    }
+    const auto draw = [&](SdlRenderer::BatchCover cover) {
+        SurfacePtr image(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGBA32));
+        SDL_Renderer* software = SDL_CreateSoftwareRenderer(image.get());
+        EXPECT_TRUE(software) << SDL_GetError();
+        if (!software) return image;
+        {
+            SdlRenderer renderer(software, ArtRoot());
+            renderer.SetBatchCover(cover);
+            renderer.SetCamera(&camera);
+            renderer.SetClearColor(BACKGROUND);
+            renderer.BeginFrame();
+            renderer.DrawSprites("fighter", crowd, {3, 0});
+            renderer.DrawSprites("tutorial_hand", std::span(crowd).first(8), {4, 0});
+            renderer.EndFrame();
+        }
+        SDL_DestroyRenderer(software);
+        return image;
+    };
+    const SurfacePtr whole = draw(SdlRenderer::BatchCover::WholeQuad);
+    for (const auto cover : {SdlRenderer::BatchCover::DrawnRect, SdlRenderer::BatchCover::Triangle}) {
+        SCOPED_TRACE(cover == SdlRenderer::BatchCover::Triangle ? "triangle" : "drawn rectangle");
+        const SurfacePtr covered = draw(cover);
+        // The software rasteriser samples the nearest texel, so a sprite's edge (or a
+        // line a texel wide) may move by a texel with its corners; everywhere else
+        // the pictures agree.
+        int inside = 0, differing = 0;
+        for (int y = 1; y + 1 < size.y; ++y)
+            for (int x = 1; x + 1 < size.x; ++x) {
+                const glm::ivec4 b = PixelAt(whole.get(), x, y);
+                bool edge = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const glm::ivec4 gap = glm::abs(PixelAt(whole.get(), x + dx, y + dy) - b);
+                        edge = edge || std::max({gap.r, gap.g, gap.b}) > 4;
+                    }
+                if (edge || Near(b, BACKGROUND, 2)) continue;
+                ++inside;
+                const glm::ivec4 gap = glm::abs(PixelAt(covered.get(), x, y) - b);
+                differing += std::max({gap.r, gap.g, gap.b}) > 2 ? 1 : 0;
+            }
+        EXPECT_GT(inside, size.x * size.y / 5);
+        EXPECT_LT(differing, inside / 100)
+            << differing << " of " << inside << " pixels inside the sprites differ";
+    }
+}
+
 TEST(SdlRenderer, StaticLayersAreKeptAsOnePictureThatFollowsTheirChangesAndTheView) {
     Engine engine;
-    GameObject& object = engine.CreateGameObject("Main Camera");
-    object.GetTransform().SetPosition({0, 0, -10});
-    Camera& camera = object.AddComponent<Camera>();
-    camera.SetOrthographicSize(5.0f);
+    Camera& camera = AddCameraAtTheOrigin(engine, 5.0f);
+    GameObject& object = camera.GetGameObject();
     const glm::ivec2 size(120, 200);
     SurfacePtr cached(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGBA32));
     SurfacePtr plain(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGBA32));
