@@ -88,6 +88,10 @@ CandidatePlayout::Outcome CandidatePlayout::Play(const BotPrediction& prediction
         if (building.Owner == owner) {
             totals.Forces += building.CurrentPopulation;
             ++totals.Buildings;
+            if (building.CurrentPopulation >= building.SpawnLimit) {
+                ++totals.CappedBuildings;
+                totals.CappedGrowth += building.SpawnRate;
+            }
         } else if (building.Owner != PlayerType::Neutral) {
             totals.OpponentForces += building.CurrentPopulation;
             ++totals.OpponentBuildings;

@@ -11,6 +11,7 @@ struct ScoreTotals {
     float OpponentForces = 0;
     int OpponentBuildings = 0;
     int CappedBuildings = 0;  // the bot's buildings at or above their cap
+    float CappedGrowth = 0;   // units a second those buildings would grow, wasted while full
 };
 
 }  // namespace Tessel::Bot::V3
