@@ -83,12 +83,7 @@ BotScoring::Totals BotScoring::TotalsOf(const std::vector<BuildingModel>& buildi
     Totals totals;
     for (const BuildingModel& building : buildings) {
         if (building.Owner == owner) {
-            totals.Forces += building.CurrentPopulation;
-            ++totals.Buildings;
-            if (building.CurrentPopulation >= building.SpawnLimit) {
-                ++totals.CappedBuildings;
-                totals.CappedGrowth += building.SpawnRate;
-            }
+            totals.AddOwn(building);
         } else if (building.Owner != PlayerType::Neutral) {
             totals.OpponentForces += building.CurrentPopulation;
             ++totals.OpponentBuildings;
