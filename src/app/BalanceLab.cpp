@@ -456,7 +456,8 @@ std::vector<BattleOutcome> RunBattles(const std::vector<SimulateOptions>& battle
 std::vector<SimulateOptions> SeriesBattles(const SimulateOptions& base, const std::vector<int>& levels,
                                            const std::vector<std::string>& botPresets, int seeds) {
     std::vector<SimulateOptions> battles;
-    const std::vector<std::string> presets = botPresets.empty() ? std::vector<std::string>{""} : botPresets;
+    // Without a list, the one preset forced for every battle (or the ladder's, when none is).
+    const std::vector<std::string> presets = botPresets.empty() ? std::vector<std::string>{base.botPreset} : botPresets;
     for (int level : levels)
         for (const std::string& preset : presets)
             for (int i = 0; i < seeds; ++i) {

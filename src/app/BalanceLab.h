@@ -62,7 +62,8 @@ std::vector<std::vector<BattleOutcome>> RunProcesses(const std::vector<std::vect
 // the order of `battles`. A battle whose process fails has its error set.
 std::vector<BattleOutcome> RunBattles(const std::vector<SimulateOptions>& battles, const LabRun& run);
 
-// Every configuration (level by bot preset) for `seeds` consecutive seeds.
+// Every configuration (level by bot preset) for `seeds` consecutive seeds; without
+// `botPresets`, every battle keeps the base's forced preset.
 std::vector<SimulateOptions> SeriesBattles(const SimulateOptions& base, const std::vector<int>& levels,
                                            const std::vector<std::string>& botPresets, int seeds);
 // Wins of every side that played (none too), and the player side's win rate by

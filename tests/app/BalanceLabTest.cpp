@@ -106,6 +106,20 @@ TEST(BalanceLabTest, SummaryListsEverySideThatPlayedAlsoWithoutAWin) {
     EXPECT_EQ(summary["wins_per_side"]["Second"]["wins"], 1);
 }
 
+// A series plays the listed presets in turn, or else the one preset forced for
+// every battle (which it once dropped for the ladder's), or else the ladder's.
+TEST(BalanceLabTest, SeriesKeepsTheForcedPresetWithoutAList) {
+    SimulateOptions base;
+    base.botPreset = "Veteran";
+    const std::vector<int> levels{3, 4};
+    for (const SimulateOptions& battle : SeriesBattles(base, levels, {}, 2)) EXPECT_EQ(battle.botPreset, "Veteran");
+    const std::vector<SimulateOptions> listed = SeriesBattles(base, levels, {"Novice", GREEDY}, 1);
+    ASSERT_EQ(listed.size(), 4u);
+    EXPECT_EQ(listed[0].botPreset, "Novice");
+    EXPECT_TRUE(listed[1].botsGreedy);
+    EXPECT_EQ(SeriesBattles(SimulateOptions{}, levels, {}, 1).at(0).botPreset, "");
+}
+
 TEST(BalanceLabTest, MatrixPlaysEveryPairInBothSeatsAndCountsBothForARow) {
     const std::vector<std::string> entries{"Novice", "Master", GREEDY};
     const std::vector<SimulateOptions> battles = MatrixBattles(entries, {2, 4}, 3, 10);
