@@ -22,6 +22,7 @@
 #include "app/OptionChecks.h"
 #include "bots/PresetCatalogue.h"
 #include "platform/AssetCatalogue.h"
+#include "platform/JobSystem.h"
 #include "progression/MetaConfig.h"
 
 extern char** environ;
@@ -262,7 +263,7 @@ std::vector<std::string> ChildArguments(const SimulateOptions& battle) {
                                   "--bot-level",
                                   std::to_string(battle.botLevel),
                                   "--workers",
-                                  "1",
+                                  std::to_string(std::max(battle.workers, 1)),
                                   "--json"};
     if (!battle.playerPreset.empty()) args.insert(args.end(), {"--player-preset", battle.playerPreset});
     if (!battle.botPreset.empty()) args.insert(args.end(), {"--bot-preset", battle.botPreset});
@@ -378,7 +379,7 @@ std::vector<std::vector<BattleOutcome>> RunProcesses(const std::vector<std::vect
         executable = std::filesystem::read_symlink("/proc/self/exe", error).string();
     }
     const int jobs =
-        run.jobs > 0 ? run.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        run.jobs > 0 ? run.jobs : Platform::JobSystem::HardwareThreads();
     std::vector<Child> running;
     std::size_t next = 0, done = 0, failed = 0;
     auto report = [&] {
@@ -436,19 +437,82 @@ std::vector<std::vector<BattleOutcome>> RunProcesses(const std::vector<std::vect
     return outcomes;
 }
 
+CoreShare ShareCores(int cores, int jobs, std::size_t battles) {
+    cores = std::max(cores, 1);
+    const std::size_t wanted = static_cast<std::size_t>(jobs > 0 ? jobs : cores);
+    const int processes = static_cast<int>(std::max<std::size_t>(1, std::min(wanted, battles)));
+    return {processes, std::max(1, cores / processes)};
+}
+
+namespace {
+
+// Turns a process takes when the run does not say: about two per process over
+// the series, so that long and short battles still even out across the cores.
+constexpr std::size_t TURNS_PER_PROCESS = 2;
+constexpr std::size_t MOST_BATTLES_A_PROCESS = 8;
+
+// A battle's arguments but for its seed, so that the battles of one series compare equal.
+std::vector<std::string> ArgumentsButSeed(SimulateOptions battle) {
+    battle.seed = 0;
+    return ChildArguments(battle);
+}
+
+}  // namespace
+
 std::vector<BattleOutcome> RunBattles(const std::vector<SimulateOptions>& battles, const LabRun& run) {
+    const CoreShare share = ShareCores(Platform::JobSystem::HardwareThreads(), run.jobs, battles.size());
+    const std::size_t perProcess =
+        run.batch > 0 ? static_cast<std::size_t>(run.batch)
+                      : std::clamp<std::size_t>(
+                            battles.size() / (static_cast<std::size_t>(share.processes) * TURNS_PER_PROCESS), 1,
+                            MOST_BATTLES_A_PROCESS);
+    // Each child plays battles [first, first + count) of the list.
+    struct Turn {
+        std::size_t first = 0, count = 1;
+    };
+    std::vector<Turn> turns;
     std::vector<std::vector<std::string>> children;
-    for (const SimulateOptions& battle : battles) children.push_back(ChildArguments(battle));
-    std::vector<std::vector<BattleOutcome>> results = RunProcesses(children, run);
-    std::vector<BattleOutcome> outcomes;
-    for (std::size_t i = 0; i < battles.size(); ++i) {
-        BattleOutcome outcome;
-        if (results[i].empty()) outcome.error = "no battle record";
-        // A record with an error (or a failed process) keeps what was asked for.
-        for (BattleOutcome& result : results[i])
-            if (!result.error.empty() || outcome.error.empty()) outcome = std::move(result);
-        if (!outcome.error.empty()) outcome.played = ResolveOptions(battles[i]);
-        outcomes.push_back(std::move(outcome));
+    for (std::size_t i = 0; i < battles.size();) {
+        Turn turn{i, 1};
+        SimulateOptions battle = battles[i];
+        if (battle.workers == 0) battle.workers = share.workers;
+        if (perProcess > 1) {
+            const std::vector<std::string> series = ArgumentsButSeed(battle);
+            for (; turn.count < perProcess && i + turn.count < battles.size(); ++turn.count) {
+                SimulateOptions next = battles[i + turn.count];
+                if (next.workers == 0) next.workers = share.workers;
+                if (next.seed != battle.seed + turn.count || ArgumentsButSeed(next) != series) break;
+            }
+        }
+        std::vector<std::string> args = ChildArguments(battle);
+        if (turn.count > 1) args.insert(args.end(), {"--battles", std::to_string(turn.count), "--here"});
+        children.push_back(std::move(args));
+        turns.push_back(turn);
+        i += turn.count;
+    }
+    LabRun shared = run;
+    shared.jobs = share.processes;
+    std::vector<std::vector<BattleOutcome>> results = RunProcesses(children, shared);
+    std::vector<BattleOutcome> outcomes(battles.size());
+    for (std::size_t t = 0; t < turns.size(); ++t) {
+        std::vector<BattleOutcome>& records = results[t];
+        for (std::size_t k = 0; k < turns[t].count; ++k) {
+            const std::size_t i = turns[t].first + k;
+            BattleOutcome outcome;
+            if (k < records.size()) {
+                outcome = std::move(records[k]);
+            } else {
+                // A process that stopped early: the battles it left get its error.
+                outcome.error = records.empty() || records.back().error.empty() ? "no battle record"
+                                                                                : records.back().error;
+            }
+            // A failed process after the last record: that battle is in doubt.
+            if (k + 1 == turns[t].count && records.size() > turns[t].count && !records.back().error.empty())
+                outcome.error = records.back().error;
+            // A record with an error (or a failed process) keeps what was asked for.
+            if (!outcome.error.empty()) outcome.played = ResolveOptions(battles[i]);
+            outcomes[i] = std::move(outcome);
+        }
     }
     return outcomes;
 }
@@ -456,8 +520,9 @@ std::vector<BattleOutcome> RunBattles(const std::vector<SimulateOptions>& battle
 std::vector<SimulateOptions> SeriesBattles(const SimulateOptions& base, const std::vector<int>& levels,
                                            const std::vector<std::string>& botPresets, int seeds) {
     std::vector<SimulateOptions> battles;
-    // Without a list, the one preset forced for every battle (or the ladder's, when none is).
-    const std::vector<std::string> presets = botPresets.empty() ? std::vector<std::string>{base.botPreset} : botPresets;
+    // Without a list the computer sides keep the base's preset (--bot-preset, or the ladder's).
+    const std::vector<std::string> presets =
+        botPresets.empty() ? std::vector<std::string>{base.botPreset} : botPresets;
     for (int level : levels)
         for (const std::string& preset : presets)
             for (int i = 0; i < seeds; ++i) {
@@ -692,6 +757,9 @@ void AddLabOptions(CLI::App& command, LabFlags& flags) {
         ->check(WholeIn(1, 1000));
     command.add_option("--jobs", flags.jobs, "battles at once (0: every core)")->check(WholeIn(0, 1024));
     command.add_option("--records", flags.records, "write one JSON record a battle to this file");
+    // How a series hands a child process a run of battles; not for the command line's users.
+    command.add_flag("--here", flags.here, "play the series in this process, one battle after another")
+        ->group("");
 }
 
 bool IsLabRun(const LabFlags& flags) {
@@ -722,6 +790,17 @@ std::vector<std::string> Names(const std::string& text, bool withGreedy) {
 }  // namespace
 
 namespace {
+// The battles one after another in this process; with --json each record is
+// printed as its battle ends, so a parent loses none of them if a later one fails.
+std::vector<BattleOutcome> PlayHere(const std::vector<SimulateOptions>& battles, bool json, std::ostream& out) {
+    std::vector<BattleOutcome> outcomes;
+    for (const SimulateOptions& battle : battles) {
+        outcomes.push_back(RunBattle(battle));
+        if (json) out << ToJson(outcomes.back()).dump() << "\n" << std::flush;
+    }
+    return outcomes;
+}
+
 // One campaign here (its records as JSON lines with --json), or many in child processes.
 int RunCampaigns(const LabFlags& flags, const SimulateOptions& base, const std::string& levelText,
                  const std::vector<int>& levels, bool json, std::ostream& out, std::ostream& err) {
@@ -732,16 +811,19 @@ int RunCampaigns(const LabFlags& flags, const SimulateOptions& base, const std::
         });
         if (!json) out << FormatCampaign(outcomes, false) << std::flush;
     } else {
+        const CoreShare share = ShareCores(Platform::JobSystem::HardwareThreads(), flags.jobs,
+                                           static_cast<std::size_t>(flags.battles));
         std::vector<std::vector<std::string>> children;
         for (int i = 0; i < flags.battles; ++i) {
             SimulateOptions campaign = base;
             campaign.seed = base.seed + static_cast<std::uint64_t>(i);
+            if (campaign.workers == 0) campaign.workers = share.workers;
             std::vector<std::string> args = ChildArguments(campaign);
             args.insert(args.end(),
                         {"--campaign", "--levels", levelText, "--tries", std::to_string(flags.tries)});
             children.push_back(std::move(args));
         }
-        for (std::vector<BattleOutcome>& child : RunProcesses(children, {flags.executable, flags.jobs, &err}))
+        for (std::vector<BattleOutcome>& child : RunProcesses(children, {flags.executable, share.processes, &err}))
             outcomes.insert(outcomes.end(), std::make_move_iterator(child.begin()),
                             std::make_move_iterator(child.end()));
         out << FormatCampaign(outcomes, json) << std::flush;
@@ -793,7 +875,8 @@ int RunLab(const LabFlags& flags, const SimulateOptions& base, bool json, std::o
             flags.battles);
     }
 
-    const std::vector<BattleOutcome> outcomes = RunBattles(battles, {flags.executable, flags.jobs, &err});
+    const std::vector<BattleOutcome> outcomes = flags.here ? PlayHere(battles, json, out)
+                                                           : RunBattles(battles, {flags.executable, flags.jobs, &err});
     if (!flags.records.empty()) {
         std::ofstream file(flags.records, std::ios::trunc);
         for (const BattleOutcome& outcome : outcomes) file << ToJson(outcome).dump() << "\n";
@@ -802,7 +885,9 @@ int RunLab(const LabFlags& flags, const SimulateOptions& base, bool json, std::o
             return 1;
         }
     }
-    out << (flags.matrix ? FormatMatrix(entries, outcomes, json) : FormatLab(outcomes, json)) << std::flush;
+    // A series played here for a parent gives the records alone (printed as they ended).
+    if (!(flags.here && json))
+        out << (flags.matrix ? FormatMatrix(entries, outcomes, json) : FormatLab(outcomes, json)) << std::flush;
     for (const BattleOutcome& outcome : outcomes)
         if (!outcome.error.empty()) {
             err << fmt::format("simulate: level {} seed {}: {}\n", outcome.played.level, outcome.played.seed,

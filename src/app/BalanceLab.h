@@ -1,8 +1,9 @@
 #pragma once
 // The balance lab behind `tessel simulate --battles / --levels / --matrix`: many
 // headless battles played in child processes of this program, as many at once as
-// there are cores, each a separate process so nothing in one battle touches
-// another; one JSON record a battle; win rates per side, per level and preset,
+// there are cores (each with its share of them), a separate process for each
+// battle or run of a series' battles, so nothing of one battle reaches another
+// (a battle builds its engine anew); one JSON record a battle; win rates per side, per level and preset,
 // and a matrix of every preset (and the greedy baseline) against every other with
 // both seats played.
 #include <cstdint>
@@ -44,26 +45,42 @@ bool ParseLevelNumbers(const std::string& text, std::vector<int>& levels);
 nlohmann::json ToJson(const BattleOutcome& outcome);
 BattleOutcome OutcomeFromJson(const nlohmann::json& record);
 
-// The `simulate` arguments that play `battle` again in a child process.
+// The `simulate` arguments that play `battle` again in a child process, on
+// `battle.workers` threads (0 counts as one).
 std::vector<std::string> ChildArguments(const SimulateOptions& battle);
 
 struct LabRun {
     std::string executable;  // this program; empty: /proc/self/exe
     int jobs = 0;            // battles at once; 0: every core
     std::ostream* progress = nullptr;
+    // Battles of a series (the same but for consecutive seeds) one process plays
+    // in turn, sparing each after the first a process start; 0: picked from the
+    // series' length, so every process still gets several turns.
+    int batch = 0;
 };
+
+// How battles side by side share the machine: `processes` of them at once, each
+// on `workers` threads of its own (its main thread included).
+struct CoreShare {
+    int processes = 1;
+    int workers = 1;
+};
+// `jobs` battles at once (0: one a core), no more than there are battles, and the
+// cores split evenly between them, so that together they ask for no more threads
+// than there are cores and a short series still uses them all.
+CoreShare ShareCores(int cores, int jobs, std::size_t battles);
 
 // Runs this program once for every argument list, as many at once as `run.jobs`,
 // and reads the battle records each printed (one a line), in the order given. A
 // process that fails adds a record with the error.
 std::vector<std::vector<BattleOutcome>> RunProcesses(const std::vector<std::vector<std::string>>& children,
                                                      const LabRun& run);
-// Plays every battle, each in a process of its own, and returns the outcomes in
-// the order of `battles`. A battle whose process fails has its error set.
+// Plays every battle in child processes and returns the outcomes in the order of
+// `battles`; a run of battles that differ only in consecutive seeds may share a
+// process (LabRun::batch). A battle whose process fails has its error set.
 std::vector<BattleOutcome> RunBattles(const std::vector<SimulateOptions>& battles, const LabRun& run);
 
-// Every configuration (level by bot preset) for `seeds` consecutive seeds; without
-// `botPresets`, every battle keeps the base's forced preset.
+// Every configuration (level by bot preset) for `seeds` consecutive seeds.
 std::vector<SimulateOptions> SeriesBattles(const SimulateOptions& base, const std::vector<int>& levels,
                                            const std::vector<std::string>& botPresets, int seeds);
 // Wins of every side that played (none too), and the player side's win rate by
@@ -107,6 +124,7 @@ struct LabFlags {
     int jobs = 0;           // battles at once; 0: every core
     std::string records;    // file for one JSON record a battle
     std::string executable;
+    bool here = false;      // play the series in this process, one battle after another
 };
 
 void AddLabOptions(CLI::App& command, LabFlags& flags);

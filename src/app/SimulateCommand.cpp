@@ -16,6 +16,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+#include <tbb/global_control.h>
 
 #include "app/BalanceLab.h"
 #include "app/GreedyPlayer.h"
@@ -93,9 +94,10 @@ std::uint64_t HashEndState(const std::vector<Building*>& buildings, int frames) 
 
 double Percentile(std::vector<double> values, double share) {
     if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
     const auto index = static_cast<std::size_t>(std::min<double>(share * static_cast<double>(values.size()),
                                                                  static_cast<double>(values.size() - 1)));
+    // Only the one rank is wanted: a long battle has tens of thousands of frames.
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(index), values.end());
     return values[index];
 }
 
@@ -201,6 +203,11 @@ BattleOutcome RunBattle(const SimulateOptions& requested) {
         outcome.error = prefs.Error();
         return outcome;
     }
+    // A battle given a share of the cores keeps to it, so that battles played side
+    // by side never ask for more threads than there are: its loops and its bots'
+    // tasks run on at most `workers` threads, this one included.
+    std::optional<tbb::global_control> threadCap;
+    if (options.workers > 0) threadCap.emplace(tbb::global_control::max_allowed_parallelism, options.workers);
     // Outlives the engine and so the player's bot that points at it.
     std::optional<Tessel::Bot::V3::BotPresetV3> playerPreset;
     FighterGroupsSystem::Clear();
@@ -327,7 +334,8 @@ BattleOutcome RunBattle(const SimulateOptions& requested) {
     if (!RunUntil(*engine, dt, BOOT_LIMIT_SECONDS, [&] { return controller.IsBattleRunning(); }))
         return fail("the battle did not start");
     running = true;
-    engine->Service<Platform::TaskPool>().SetWorkerCount(options.workers == 0 ? -1 : options.workers);
+    // The other threads of the share take the bots' tasks; one thread in all runs them inline.
+    engine->Service<Platform::TaskPool>().SetWorkerCount(options.workers == 0 ? -1 : options.workers - 1);
     if (playerBot) playerBot->Initialize();
     for (Tessel::Bot::BaseBot* bot : initializator->Bots()) {
         if (!forces.IsAlive(bot->Owner())) continue;

@@ -8,6 +8,9 @@
 namespace {
 
 constexpr std::size_t FIRST_TABLE_SIZE = 1024;
+// A cell's first buffer holds twice the crowd the movement pass aims a cell at, so
+// that cells taken over by a moving crowd seldom grow theirs a block at a time.
+constexpr std::size_t FIRST_CELL_BLOCKS = 16;
 
 }  // namespace
 
@@ -169,7 +172,10 @@ void FighterGrid::SortBySlot(std::uint32_t cellIndex) {
 void FighterGrid::Put(std::uint32_t cell, std::uint32_t slot, glm::vec2 center, float radius) {
     Cell& target = _cells[cell];
     if (target.count % LANES == 0) {
-        target.blocks.resize(target.count / LANES + 1);
+        const std::size_t blocks = target.count / LANES + 1;
+        if (blocks > target.blocks.capacity())
+            target.blocks.reserve(std::max(FIRST_CELL_BLOCKS, 2 * target.blocks.capacity()));
+        target.blocks.resize(blocks);
         for (int lane = 0; lane < LANES; ++lane) ClearLane(target.blocks.back(), lane);
     }
     SetLane(target.blocks[target.count / LANES], static_cast<int>(target.count % LANES), center, radius,
@@ -232,7 +238,9 @@ void FighterGrid::Relist(std::uint32_t slot) {
 }
 
 void FighterGrid::Renumber(std::span<const std::uint32_t> renamed) {
-    std::vector<Location> places(renamed.size());
+    // Built in the spare buffer and swapped in, so that both keep their memory.
+    std::vector<Location>& places = _renumbered;
+    places.assign(renamed.size(), Location{});
     std::size_t kept = 0;
     for (std::uint32_t c = 0; c < _cells.size(); ++c) {
         Cell& cell = _cells[c];
@@ -254,5 +262,5 @@ void FighterGrid::Renumber(std::span<const std::uint32_t> renamed) {
         if (write == 0) Drop(c);
     }
     places.resize(kept);
-    _places = std::move(places);
+    _places.swap(places);
 }

@@ -170,6 +170,7 @@ private:
     std::vector<Cell> _cells;
     std::vector<std::uint32_t> _freeCells;  // emptied cells keep their memory for reuse
     std::vector<Location> _places;          // by slot
+    std::vector<Location> _renumbered;      // Renumber's spare for _places
     std::size_t _occupied = 0;
 };
 

@@ -7,7 +7,7 @@
 FighterGroup::FighterGroup(int id, std::vector<glm::vec3> path, float speed, PlayerType owner, Building* target,
                            Building* source, float now)
     : _id(id),
-      _path(std::move(path)),
+      _path(std::make_shared<const std::vector<glm::vec3>>(std::move(path))),
       _speed(speed),
       _owner(owner),
       _target(target),
@@ -27,7 +27,8 @@ void FighterGroup::AddFighter(Fighter& fighter, float now) {
 
 float FighterGroup::GetPathLen() const {
     float length = 0.0f;
-    for (std::size_t i = 1; i < _path.size(); ++i) length += glm::distance(_path[i - 1], _path[i]);
+    const std::vector<glm::vec3>& path = *_path;
+    for (std::size_t i = 1; i < path.size(); ++i) length += glm::distance(path[i - 1], path[i]);
     return length;
 }
 

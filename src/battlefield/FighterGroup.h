@@ -2,6 +2,7 @@
 // The fighters of one send order, as the bots read them: how many are alive, who
 // sent them where, along which path and since when.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -22,7 +23,10 @@ public:
     int Amount() const { return _amount; }
     PlayerType Owner() const { return _owner; }
     // Midpoints of the path's nodes, source to target.
-    const std::vector<glm::vec3>& Path() const { return _path; }
+    const std::vector<glm::vec3>& Path() const { return *_path; }
+    // The same points, never changed once the group is made: a bot's snapshot
+    // shares them with its worker instead of copying them on the main thread.
+    const std::shared_ptr<const std::vector<glm::vec3>>& SharedPath() const { return _path; }
     // Game time of creation, then of the latest fighter added.
     float StartTimestamp() const { return _startTimestamp; }
     float Speed() const { return _speed; }
@@ -45,7 +49,7 @@ private:
     friend class FighterGroupsSystem;
 
     int _id;
-    std::vector<glm::vec3> _path;
+    std::shared_ptr<const std::vector<glm::vec3>> _path;
     float _speed;
     PlayerType _owner;
     Platform::Ref<Building> _target;

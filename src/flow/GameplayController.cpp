@@ -193,6 +193,11 @@ void GameplayController::AppendSkinParameters(IAnalytics::Parameters& parameters
 void GameplayController::FlushAnalytics() { Analytic::SendBufferForce(); }
 
 void GameplayController::SaveEvents(const std::string& result) {
+    StoreEvents(result);
+    Prefs().Save();
+}
+
+void GameplayController::StoreEvents(const std::string& result) {
     _wasAnalyticSavedButNotSent = true;
     Platform::Preferences& prefs = Prefs();
     prefs.SetString(RESULT_KEY, result);
@@ -202,13 +207,15 @@ void GameplayController::SaveEvents(const std::string& result) {
     prefs.SetInt(ZONES_KEY, _forcesBalance ? _forcesBalance->Zones() : 0);
     prefs.SetInt(UNITS_KEY,
                  _forcesBalance ? static_cast<int>(_forcesBalance->GetPlayerFullAmount(PlayerType::First)) : 0);
-    prefs.Save();
 }
 
+// A stop writes the store once, after the stop and its listeners have changed it:
+// the finish parameters, the next stage and the ladder's counts land together.
 void GameplayController::StopWithWin() {
     if (!_isGameStarted) return;
-    SaveEvents("win");
+    StoreEvents("win");
     StopGame(StopType::Win);
+    Prefs().Save();
     ReportGameEnded();
     Audio().Play("victory", {1.0f, 1.0f, 0.0f, UI_BUS});
     FlushAnalytics();
@@ -216,8 +223,9 @@ void GameplayController::StopWithWin() {
 
 void GameplayController::StopWithLose() {
     if (!_isGameStarted) return;
-    SaveEvents("lose");
+    StoreEvents("lose");
     StopGame(StopType::Lose);
+    Prefs().Save();
     ReportGameEnded();
     Audio().Play("defeat", {1.0f, 1.0f, 0.0f, UI_BUS});
     FlushAnalytics();
@@ -230,9 +238,10 @@ void GameplayController::ReportGameEnded() {
 void GameplayController::StopWithBreak() {
     if (_startPending) return CancelPendingStart();
     if (!_isGameStarted) return;
-    SaveEvents("leave");
+    StoreEvents("leave");
     SendAnalytic(0);
     StopGame(StopType::Break);
+    Prefs().Save();
     FlushAnalytics();
 }
 

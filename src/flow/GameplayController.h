@@ -142,6 +142,8 @@ private:
     Platform::Routine DelayedStart();
     void RegisterHandlers();
     void SaveEvents(const std::string& result);
+    // SaveEvents without the write, for a stop that writes once after it has run.
+    void StoreEvents(const std::string& result);
     void StopGame(StopType type);
     void CancelPendingStart();
     // Pays and forgets a reward kept from the last run; the amount paid.

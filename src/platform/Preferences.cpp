@@ -306,6 +306,7 @@ bool Preferences::Save() {
         return fail(fmt::format("replacing the file ({})", renameError));
     }
     if (_durable) SyncDirectory(_directory);
+    ++_saveCount;
     _dirty = false;
     _failed = false;
     return true;

@@ -61,6 +61,8 @@ public:
     // Writes the store now (temp file, flush + fsync, rename); false and an error log on failure.
     bool Save();
     bool IsDirty() const { return _dirty; }
+    // Files written so far by this store.
+    std::uint64_t SaveCount() const { return _saveCount; }
     // Off for a throw-away store (a headless battle's scratch folder): the file is
     // still written and replaced whole, but not flushed to the disk, which costs
     // milliseconds a save and buys nothing for a folder deleted at the end.
@@ -95,6 +97,7 @@ private:
     // reported every frame.
     std::uint64_t _changeCount = 0;
     std::uint64_t _failedAtChange = 0;
+    std::uint64_t _saveCount = 0;
     bool _failed = false;
     std::string _protectedFile;  // why the file on disk must not be replaced; empty when it may
     bool _refusalReported = false;

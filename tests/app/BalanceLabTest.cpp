@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,50 @@ TEST(BalanceLabTest, LevelListsReadRangesAndListsAndRefuseTheRest) {
             EXPECT_EQ(levels, c.levels) << c.text;
         }
     }
+}
+
+// Battles side by side never ask for more threads than there are cores, and a
+// series shorter than the cores gives each battle a larger share.
+TEST(BalanceLabTest, BattlesShareTheCoresWithoutAskingForMore) {
+    struct Case {
+        int cores, jobs;
+        std::size_t battles;
+        int processes, workers;
+    };
+    const Case cases[] = {{15, 0, 20, 15, 1}, {15, 0, 5, 5, 3},  {15, 3, 20, 3, 5}, {15, 1, 20, 1, 15},
+                          {15, 4, 20, 4, 3},  {15, 40, 100, 40, 1}, {8, 0, 0, 1, 8},  {0, 0, 3, 1, 1}};
+    for (const Case& c : cases) {
+        const CoreShare share = ShareCores(c.cores, c.jobs, c.battles);
+        EXPECT_EQ(share.processes, c.processes) << c.cores << " cores, jobs " << c.jobs << ", " << c.battles;
+        EXPECT_EQ(share.workers, c.workers) << c.cores << " cores, jobs " << c.jobs << ", " << c.battles;
+    }
+    SimulateOptions battle;
+    battle.workers = 3;
+    const std::vector<std::string> args = ChildArguments(battle);
+    const auto workers = std::find(args.begin(), args.end(), "--workers");
+    ASSERT_NE(workers, args.end());
+    EXPECT_EQ(*std::next(workers), "3");
+}
+
+// `--bot-preset Master --battles 20` plays Master in all twenty; a list of presets
+// plays each in turn, the greedy baseline too.
+TEST(BalanceLabTest, SeriesPlaysTheGivenPresetOrEachOfTheList) {
+    SimulateOptions base;
+    base.seed = 7;
+    base.botPreset = "Master";
+    const std::vector<SimulateOptions> kept = SeriesBattles(base, {19}, {}, 3);
+    ASSERT_EQ(kept.size(), 3u);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i].botPreset, "Master");
+        EXPECT_EQ(kept[i].seed, 7 + i);
+        EXPECT_EQ(kept[i].level, 19);
+    }
+    const std::vector<SimulateOptions> listed = SeriesBattles(base, {2}, {"Starter", GREEDY}, 1);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].botPreset, "Starter");
+    EXPECT_FALSE(listed[0].botsGreedy);
+    EXPECT_TRUE(listed[1].botPreset.empty());
+    EXPECT_TRUE(listed[1].botsGreedy);
 }
 
 TEST(BalanceLabTest, DefaultUpgradesAreOneEverySecondWinStartPopulationFirst) {
@@ -104,20 +149,6 @@ TEST(BalanceLabTest, SummaryListsEverySideThatPlayedAlsoWithoutAWin) {
     const nlohmann::json summary = nlohmann::json::parse(FormatLab(outcomes, true));
     EXPECT_EQ(summary["wins_per_side"]["Third"]["wins"], 0);
     EXPECT_EQ(summary["wins_per_side"]["Second"]["wins"], 1);
-}
-
-// A series plays the listed presets in turn, or else the one preset forced for
-// every battle (which it once dropped for the ladder's), or else the ladder's.
-TEST(BalanceLabTest, SeriesKeepsTheForcedPresetWithoutAList) {
-    SimulateOptions base;
-    base.botPreset = "Veteran";
-    const std::vector<int> levels{3, 4};
-    for (const SimulateOptions& battle : SeriesBattles(base, levels, {}, 2)) EXPECT_EQ(battle.botPreset, "Veteran");
-    const std::vector<SimulateOptions> listed = SeriesBattles(base, levels, {"Novice", GREEDY}, 1);
-    ASSERT_EQ(listed.size(), 4u);
-    EXPECT_EQ(listed[0].botPreset, "Novice");
-    EXPECT_TRUE(listed[1].botsGreedy);
-    EXPECT_EQ(SeriesBattles(SimulateOptions{}, levels, {}, 1).at(0).botPreset, "");
 }
 
 TEST(BalanceLabTest, MatrixPlaysEveryPairInBothSeatsAndCountsBothForARow) {
@@ -194,18 +225,24 @@ SimulateOptions ShortGreedyBattle(std::uint64_t seed) {
 }
 
 // Battles played in child processes of the real program give exactly what the
-// same battles give in this process, whatever the threads.
+// same battles give in this process, whatever the threads, and a battle played
+// after another in one child as in a process of its own.
 TEST(BalanceLabTest, BattlesInTheirOwnProcessesPlayAsInThisOne) {
     const std::vector<SimulateOptions> battles{ShortGreedyBattle(3), ShortGreedyBattle(4)};
-    const std::vector<BattleOutcome> outcomes = RunBattles(battles, {TESSEL_TESSEL_BINARY, 2, nullptr});
-    ASSERT_EQ(outcomes.size(), 2u);
-    for (std::size_t i = 0; i < battles.size(); ++i) {
-        ASSERT_TRUE(outcomes[i].error.empty()) << outcomes[i].error;
-        const BattleOutcome here = RunBattle(battles[i]);
-        EXPECT_TRUE(here.SameResult(outcomes[i]))
-            << FormatOutcome(here, false) << FormatOutcome(outcomes[i], false);
-        EXPECT_EQ(outcomes[i].preset, "Skilled");
-        EXPECT_GT(outcomes[i].sends[ToIndex(PlayerType::First)], 0);
+    std::vector<BattleOutcome> here;
+    for (const SimulateOptions& battle : battles) here.push_back(RunBattle(battle));
+    for (int batch : {1, 2}) {
+        SCOPED_TRACE(batch == 1 ? "a process each" : "both in one process");
+        const std::vector<BattleOutcome> outcomes = RunBattles(battles, {TESSEL_TESSEL_BINARY, 2, nullptr, batch});
+        ASSERT_EQ(outcomes.size(), 2u);
+        for (std::size_t i = 0; i < battles.size(); ++i) {
+            ASSERT_TRUE(outcomes[i].error.empty()) << outcomes[i].error;
+            EXPECT_TRUE(here[i].SameResult(outcomes[i]))
+                << FormatOutcome(here[i], false) << FormatOutcome(outcomes[i], false);
+            EXPECT_EQ(outcomes[i].played.seed, battles[i].seed);
+            EXPECT_EQ(outcomes[i].preset, "Skilled");
+            EXPECT_GT(outcomes[i].sends[ToIndex(PlayerType::First)], 0);
+        }
     }
     const std::vector<BattleOutcome> missing = RunBattles({battles[0]}, {"/nonexistent/tessel", 1, nullptr});
     EXPECT_FALSE(missing[0].error.empty());

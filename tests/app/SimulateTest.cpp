@@ -27,10 +27,12 @@ TEST(SimulateTest, SameSeedGivesTheSameBattleWithAnyNumberOfWorkers) {
     for (int count : first.captures) captures += count;
     EXPECT_GT(captures, 0);
 
-    const BattleOutcome again = RunBattle(ShortBattle(1));
-    EXPECT_TRUE(first.SameResult(again)) << App::FormatOutcome(first, false) << App::FormatOutcome(again, false);
-    const BattleOutcome allCores = RunBattle(ShortBattle(0));
-    EXPECT_TRUE(first.SameResult(allCores)) << App::FormatOutcome(first, false) << App::FormatOutcome(allCores, false);
+    // One thread runs the bots' tasks inline, two give them a worker of their own.
+    for (int workers : {1, 2, 0}) {
+        SCOPED_TRACE(workers);
+        const BattleOutcome again = RunBattle(ShortBattle(workers));
+        EXPECT_TRUE(first.SameResult(again)) << App::FormatOutcome(first, false) << App::FormatOutcome(again, false);
+    }
 }
 
 // The shipped presets (balance scoring, towers and group collisions in the

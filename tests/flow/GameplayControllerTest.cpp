@@ -251,6 +251,30 @@ TEST(GameplayControllerBattle, EndsExactlyOnce) {
     }
 }
 
+// A stop writes the store once, with the finish parameters and what the stop
+// changed (the next stage after a win) in that one file.
+TEST(GameplayControllerBattle, StopWritesThePreferencesOnce) {
+    struct Case {
+        const char* stop;
+        const char* result;
+        int stage;
+    };
+    for (const Case& c : {Case{"Win", "win", 1}, Case{"Lose", "lose", 0}, Case{"Break", "leave", 0}}) {
+        SCOPED_TRACE(c.stop);
+        BattleHarness h(DuelLevels());
+        h.Boot();
+        ASSERT_TRUE(h.StartBattle());
+        h.Run(1.0f);
+        const std::uint64_t before = h.Prefs().SaveCount();
+        h.Dispatcher().Raise(c.stop);
+        h.Run(0.0f);  // the frame's end, where a changed store is written
+        EXPECT_EQ(h.Prefs().SaveCount() - before, 1u);
+        Platform::Preferences onDisk(h.PrefsDir());
+        EXPECT_EQ(onDisk.GetString("param_result"), c.result);
+        EXPECT_EQ(onDisk.GetInt("current_stage", 0), c.stage);
+    }
+}
+
 TEST(GameplayControllerBattle, SecondStartedDuringTheDelayCountsOneTry) {
     BattleHarness h(DuelLevels());
     h.Boot();

@@ -194,7 +194,8 @@ void ReplayPlayer::RestoreStart() {
         if (_playerBot) _playerBot->Stop();
     });
     engine.GetContainer().Resolve<EventUIDispatcher>()->Raise("Started");
-    engine.Service<Platform::TaskPool>().SetWorkerCount(_workers == 0 ? -1 : _workers);
+    // As in simulate: `_workers` threads in all, this one included (one runs the bots inline).
+    engine.Service<Platform::TaskPool>().SetWorkerCount(_workers == 0 ? -1 : _workers - 1);
     RunBetween(0);
     if (_replay.snapshotFrame > 0) PlayFrame();
     RestoreBattlefield();

@@ -46,14 +46,42 @@ BotCalculationLogicV3::Evaluation BotCalculationLogicV3::Evaluate(const BotScori
                                                                   const ParallelLoop& loop) {
     Evaluation evaluation;
     try {
-        evaluation.Commands = CommandsGenerator::GeneratePossibleCommands(startState, owner, buildings,
-                                                                          scoring.Prediction().Preset());
-        if (evaluation.Commands.empty()) evaluation.Commands = CommandsGenerator::GenerateWaitCommands();
-        evaluation.Scores = scoring.ScoreAll(startState, evaluation.Commands, loop);
+        const BotPresetV3& preset = scoring.Prediction().Preset();
+        std::vector<Command> commands =
+            CommandsGenerator::GeneratePossibleCommands(startState, owner, buildings, preset);
+        if (commands.empty()) commands = CommandsGenerator::GenerateWaitCommands();
+        std::vector<BotScoring::ScoredCommand> scores = scoring.ScoreAll(startState, commands, loop);
+        BotScoring::SortByScore(scores);
+        PrepareChoices(evaluation, scores, commands, preset);
     } catch (const std::exception& error) {
         evaluation.Error = error.what();
     }
     return evaluation;
+}
+
+void BotCalculationLogicV3::PrepareChoices(Evaluation& evaluation,
+                                           const std::vector<BotScoring::ScoredCommand>& sorted,
+                                           const std::vector<Command>& commands, const BotPresetV3& preset) {
+    const int count = static_cast<int>(sorted.size());
+    evaluation.Candidates = count;
+    if (count == 0) return;
+    // The ranks PickRank can draw: [lo, hi) of the window, or lo alone when that
+    // is empty. Collect refuses a rank outside them.
+    const glm::ivec2 window = preset.CommandInDecisionOrder();
+    const int lo = std::max(std::min(window.x, count - 1), 0);
+    const int hi = std::max(lo + 1, std::min(window.y, count));
+    evaluation.Window = window;
+    evaluation.FirstRank = lo;
+    for (int rank = lo; rank < hi; ++rank) {
+        Choice choice;
+        const int chosen = sorted[static_cast<std::size_t>(rank)].Index;
+        choice.Indexes.push_back(chosen);
+        const std::vector<int> more =
+            BotScoring::PickMore(sorted, commands, chosen, preset.OrdersPerDecision() - 1);
+        choice.Indexes.insert(choice.Indexes.end(), more.begin(), more.end());
+        for (int index : choice.Indexes) choice.Commands.push_back(commands[static_cast<std::size_t>(index)]);
+        evaluation.Choices.push_back(std::move(choice));
+    }
 }
 
 BotCalculationLogicV3::Pending BotCalculationLogicV3::Calculate() {
@@ -70,7 +98,9 @@ BotCalculationLogicV3::Pending BotCalculationLogicV3::Calculate() {
         }
     if (_debugger) _debugger->Clear();
     if (!_preset) {
-        pending._inline = Evaluation{{}, {}, "The bot has no preset"};
+        Evaluation failed;
+        failed.Error = "The bot has no preset";
+        pending._inline = std::move(failed);
         return pending;
     }
     State startState = GenerateStartState();
@@ -99,29 +129,26 @@ BotCalculationLogicV3::Result BotCalculationLogicV3::Collect(Pending& pending) {
     // The frame the result counted as ready, which is what a replay must hand back;
     // the bot may take it up later (its reaction delay).
     if (auto* timing = GetEngine().GetContainer().Resolve<IDecisionTiming>()) {
-        const std::int64_t ready = pending._completedFrame >= 0 ? pending._completedFrame : GetEngine().FrameCount();
+        const std::int64_t ready =
+            pending._completedFrame >= 0 ? pending._completedFrame : GetEngine().FrameCount();
         timing->Collected(_owner, static_cast<int>(ready - pending._startFrame));
     }
-    Evaluation evaluation = pending._inline ? std::move(*pending._inline) : pending._task.Get();
+    // Moved out, not copied: the pending calculation is used up here.
+    Evaluation evaluation = pending._inline ? std::move(*pending._inline) : std::move(pending._task.Get());
     if (!evaluation.Error.empty()) return {{}, {}, evaluation.Error};
-    if (evaluation.Scores.empty()) return {{}, {}, "The calculation produced no candidate"};
+    if (evaluation.Candidates == 0) return {{}, {}, "The calculation produced no candidate"};
 
-    std::vector<BotScoring::ScoredCommand> scores = std::move(evaluation.Scores);
-    BotScoring::SortByScore(scores);
-    const glm::ivec2 window = _preset ? _preset->CommandInDecisionOrder() : glm::ivec2(0);
-    const int rank = BotScoring::PickRank(static_cast<int>(scores.size()), window,
+    const int rank = BotScoring::PickRank(evaluation.Candidates, evaluation.Window,
                                           GetEngine().Service<Platform::Random>());
-    const int chosen = scores[static_cast<std::size_t>(rank)].Index;
-    const std::vector<int> more = BotScoring::PickMore(scores, evaluation.Commands, chosen,
-                                                       _preset ? _preset->OrdersPerDecision() - 1 : 0);
-    if (_debugger) {
-        std::vector<int> active{chosen};
-        active.insert(active.end(), more.begin(), more.end());
-        _debugger->SetActive(active);
-    }
+    const int at = rank - evaluation.FirstRank;
+    if (at < 0 || static_cast<std::size_t>(at) >= evaluation.Choices.size())
+        return {{}, {}, fmt::format("Rank {} was not prepared", rank)};
+    const Choice& choice = evaluation.Choices[static_cast<std::size_t>(at)];
+    if (_debugger) _debugger->SetActive(choice.Indexes);
     try {
-        Result result{ConvertToDecision(evaluation.Commands[static_cast<std::size_t>(chosen)]), {}, {}};
-        for (int index : more) result.More.push_back(ConvertToDecision(evaluation.Commands[static_cast<std::size_t>(index)]));
+        Result result{ConvertToDecision(choice.Commands.front()), {}, {}};
+        for (std::size_t i = 1; i < choice.Commands.size(); ++i)
+            result.More.push_back(ConvertToDecision(choice.Commands[i]));
         return result;
     } catch (const std::exception& error) {
         return {{}, {}, error.what()};

@@ -33,17 +33,29 @@ class BotCalculationLogicV3 : public Platform::Component {
 public:
     static constexpr int DEFAULT_COLLECT_AFTER_FRAMES = 4;
 
-    // What the candidate step hands back from the worker.
-    struct Evaluation {
+    // The orders of one rank: the chosen command first, then the further orders
+    // of the same decision, with their indexes among the candidates.
+    struct Choice {
+        std::vector<int> Indexes;
         std::vector<Command> Commands;
-        std::vector<BotScoring::ScoredCommand> Scores;
+    };
+    // What the candidate step hands back from the worker: everything but the draw
+    // of the rank, which takes the battle's random numbers and so happens on the
+    // main thread. The worker ranks the candidates and prepares the orders of every
+    // rank the preset's window can draw; the full candidate lists stay (and are
+    // freed) on the worker, so the main thread takes up a handful of records.
+    struct Evaluation {
+        int Candidates = 0;       // scored
+        glm::ivec2 Window{0, 0};  // the preset's rank window
+        int FirstRank = 0;        // of Choices[0]
+        std::vector<Choice> Choices;
         std::string Error;  // empty on success
     };
 
     struct Result {
         Decision Value;
         std::vector<Decision> More;  // further orders of the same decision (OrdersPerDecision)
-        std::string Error;  // empty on success
+        std::string Error;           // empty on success
         bool Ok() const { return Error.empty(); }
     };
 
@@ -106,6 +118,9 @@ protected:
 private:
     static Evaluation Evaluate(const BotScoring& scoring, const State& startState, PlayerType owner,
                                const std::vector<Building*>& buildings, const ParallelLoop& loop = {});
+    // The orders for each rank that PickRank can draw from `sorted`.
+    static void PrepareChoices(Evaluation& evaluation, const std::vector<BotScoring::ScoredCommand>& sorted,
+                               const std::vector<Command>& commands, const BotPresetV3& preset);
 
     bool _isDebugEnabled = false;
     int _collectAfterFrames = DEFAULT_COLLECT_AFTER_FRAMES;

@@ -114,7 +114,7 @@ State WorldSnapshot::GenerateStartState(std::span<Building* const> buildings, fl
         group.Owner = live->Owner();
         group.Speed = live->Speed();
         group.Amount = static_cast<float>(live->Amount());
-        group.Path = std::make_shared<const std::vector<glm::vec3>>(live->Path());
+        group.Path = live->SharedPath();
         group.Target = GetBuildingId(buildings, live->Target());
         group.Source = GetBuildingId(buildings, live->Source());
         // Groups already on the way get no further waves in the model.

@@ -7,6 +7,7 @@
 
 #include "bots/v3/BotBattleFixture.h"
 #include "bots/v3/BotScoring.h"
+#include "bots/v3/CommandsGenerator.h"
 #include "platform/Random.h"
 
 namespace {
@@ -233,6 +234,62 @@ TEST_F(DecisionSceneTest, MissingPathEndsTheCalculationWithAnError) {
     const BotCalculationLogicV3::Result result = logic.Collect(pending);
     EXPECT_FALSE(result.Ok());
     EXPECT_NE(result.Error.find("path"), std::string::npos) << result.Error;
+}
+
+// The worker prepares the orders of every rank the window allows and the main
+// thread only draws the rank: the decision must be the one that ranking all the
+// candidates at collection gives, for any window and number of orders.
+TEST_F(DecisionSceneTest, CollectGivesTheOrdersOfRankingEveryCandidate) {
+    AddBuilding("Mine", PlayerType::Second, {0, 0});
+    AddBuilding("Mine too", PlayerType::Second, {6, 0});
+    AddBuilding("Weak", PlayerType::Neutral, {0, 5});
+    AddBuilding("Weaker", PlayerType::Neutral, {6, 5});
+    AddBuilding("Far", PlayerType::Neutral, {3, 9});
+    AddBuilding("Player", PlayerType::First, {9, 9});
+    Ready();
+    const int populations[] = {30, 25, 4, 2, 6, 40};
+    for (std::size_t i = 0; i < buildings.size(); ++i) SetPopulation(*buildings[i], populations[i]);
+    BotV3& bot = StartBot(PlayerType::Second, false);
+    BotCalculationLogicV3& logic = *bot.GetGameObject().GetComponent<BotCalculationLogicV3>();
+
+    struct Case {
+        glm::ivec2 window;
+        int orders;
+    };
+    const Case cases[] = {{{0, 0}, 1}, {{0, 3}, 1}, {{1, 4}, 2}, {{2, 50}, 3}, {{40, 50}, 2}};
+    for (const Case& c : cases) {
+        preset.SetCommandInDecisionOrder(c.window);
+        preset.SetOrdersPerDecision(c.orders);
+        for (int seed = 0; seed < 6; ++seed) {
+            SCOPED_TRACE(testing::Message() << "window " << c.window.x << "," << c.window.y << " orders "
+                                            << c.orders << " seed " << seed);
+            const State start = logic.GenerateStartState();
+            std::vector<Command> commands =
+                CommandsGenerator::GeneratePossibleCommands(start, PlayerType::Second, buildings, preset);
+            ASSERT_GT(commands.size(), 3u);
+            std::vector<BotScoring::ScoredCommand> scores = logic.MakeScoring().ScoreAll(start, commands);
+            BotScoring::SortByScore(scores);
+            Platform::Random random(static_cast<std::uint64_t>(seed));
+            const int chosen = scores[static_cast<std::size_t>(BotScoring::PickRank(
+                                          static_cast<int>(scores.size()), c.window, random))]
+                                   .Index;
+            const std::vector<int> more = BotScoring::PickMore(scores, commands, chosen, c.orders - 1);
+
+            engine.Service<Platform::Random>().SetSeed(static_cast<std::uint64_t>(seed));
+            BotCalculationLogicV3::Pending pending = logic.Calculate();
+            const BotCalculationLogicV3::Result result = logic.Collect(pending);
+            ASSERT_TRUE(result.Ok()) << result.Error;
+            auto expectSame = [&](const Decision& decision, int index) {
+                const Decision expected = logic.ConvertToDecision(commands[static_cast<std::size_t>(index)]);
+                EXPECT_EQ(decision.Type, expected.Type);
+                EXPECT_EQ(decision.Subject, expected.Subject);
+                EXPECT_EQ(decision.Objects, expected.Objects);
+            };
+            expectSame(result.Value, chosen);
+            ASSERT_EQ(result.More.size(), more.size());
+            for (std::size_t i = 0; i < more.size(); ++i) expectSame(result.More[i], more[i]);
+        }
+    }
 }
 
 }  // namespace
