@@ -41,7 +41,8 @@ TEST(PresetCatalogueTest, ReadsEveryFieldOfAPreset) {
         "traceDuration": 4, "stepDuration": 0.25, "fightersInSegment": 6, "commandInDecisionOrder": [1, 3],
         "maxBuildingsMove": 2, "targetReachedTimeBoost": 0.5, "alivePlayerBuildingsLimit": 2,
         "isConsiderGroupToGroupIntersection": true, "scoring": "Balance", "opponentsFactor": 0.5,
-        "replyFactor": 0.25, "ordersPerDecision": 2, "decisionPause": [0.5, 1.5], "reactionDelay": 0.75}]})");
+        "replyFactor": 0.25, "ordersPerDecision": 2, "decisionPause": [0.5, 1.5], "reactionDelay": 0.75,
+        "endgameMoveSources": 8, "wastedGrowthFactor": 1.5}]})");
     const json ladder = json::parse(R"({"levels": [{"winsToLevelUp": 3, "losesToLevelDown": 1,
         "presets": [{"preset": "A", "weight": 2}]}], "lowLevelPresetEveryFights": -1})");
     std::vector<std::string> problems;
@@ -61,6 +62,8 @@ TEST(PresetCatalogueTest, ReadsEveryFieldOfAPreset) {
     EXPECT_EQ(a->OrdersPerDecision(), 2);
     EXPECT_EQ(a->DecisionPause(), glm::vec2(0.5f, 1.5f));
     EXPECT_FLOAT_EQ(a->ReactionDelay(), 0.75f);
+    EXPECT_EQ(a->EndgameMoveSources(), 8);
+    EXPECT_FLOAT_EQ(a->WastedGrowthFactor(), 1.5f);
     EXPECT_FLOAT_EQ(a->TraceDuration(), 4);
     EXPECT_FLOAT_EQ(a->SpawnBalanceFactor(), 1);  // default kept
     EXPECT_EQ(catalogue->Ladder().at(0).WinsToLevelUp, 3);
@@ -82,6 +85,7 @@ TEST(PresetCatalogueTest, OutOfRangeValuesAreNamedAndClampedIntoRange) {
         {"waitTimeBetweenDecisions", "-1", 0}, {"maxBuildingsMove", "1000000", 5},
         {"fightersInSegment", "0", 1},         {"targetReachedTimeBoost", "1e9", 10},
         {"forcesBalanceFactor", "-5000", -100}, {"alivePlayerBuildingsLimit", "-7", -1},
+        {"endgameMoveSources", "1000000", 30},  {"wastedGrowthFactor", "-1", 0},
     };
     for (const Case& c : cases) {
         const json presets = json::parse(fmt::format(R"({{"presets": [{{"name": "A", "{}": {}}}]}})", c.field, c.value));
@@ -100,7 +104,9 @@ TEST(PresetCatalogueTest, OutOfRangeValuesAreNamedAndClampedIntoRange) {
                                      {"fightersInSegment", a->FightersInSegment()},
                                      {"targetReachedTimeBoost", a->TargetReachedTimeBoost()},
                                      {"forcesBalanceFactor", a->ForcesBalanceFactor()},
-                                     {"alivePlayerBuildingsLimit", a->AlivePlayerBuildingsLimit()}};
+                                     {"alivePlayerBuildingsLimit", a->AlivePlayerBuildingsLimit()},
+                                     {"endgameMoveSources", a->EndgameMoveSources()},
+                                     {"wastedGrowthFactor", a->WastedGrowthFactor()}};
         EXPECT_FLOAT_EQ(read[c.field].get<float>(), c.expected) << c.field;
     }
 }

@@ -116,6 +116,9 @@ BotPresetV3 BotPresetV3::FromJson(const nlohmann::json& record, const std::strin
     read.Bool("isConsiderGroupToGroupIntersection", preset._isConsiderGroupToGroupIntersection);
     read.Window("commandInDecisionOrder", preset._commandInDecisionOrder);
     read.Int("maxBuildingsMove", preset._maxBuildingsMove, 0, 5);
+    // One candidate a foreign building, however many sources: the bound keeps its groups few.
+    read.Int("endgameMoveSources", preset._endgameMoveSources, 0, 30);
+    read.Float("wastedGrowthFactor", preset._wastedGrowthFactor, 0, 10);
     read.Float("targetReachedTimeBoost", preset._targetReachedTimeBoost, 0, 10);
     read.Int("alivePlayerBuildingsLimit", preset._alivePlayerBuildingsLimit, -1, 100);
     read.Bool("isForbiddenUpgrade", preset._isForbiddenUpgrade);

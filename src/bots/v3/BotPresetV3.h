@@ -41,6 +41,13 @@ public:
     // Rank window (x inclusive, y exclusive) of the candidate taken; best = 0.
     glm::ivec2 CommandInDecisionOrder() const { return _commandInDecisionOrder; }
     int MaxBuildingsMove() const { return _maxBuildingsMove; }
+    // Most sources of an endgame attack: once more of the bot's buildings sit at
+    // their cap than one move may use, one more attack on each foreign building
+    // from the capped ones together (nearest first). 0 = no endgame attack.
+    int EndgameMoveSources() const { return _endgameMoveSources; }
+    // Weight of the growth the bot's full buildings waste, counted over one more
+    // horizon against a move that leaves them full (against the start's full ones).
+    float WastedGrowthFactor() const { return _wastedGrowthFactor; }
     float TargetReachedTimeBoost() const { return _targetReachedTimeBoost; }
     // Player building count below which the bot leaves the player alone; -1 = no limit.
     int AlivePlayerBuildingsLimit() const { return _alivePlayerBuildingsLimit; }
@@ -68,6 +75,8 @@ public:
     void SetIsConsiderGroupToGroupIntersection(bool v) { _isConsiderGroupToGroupIntersection = v; }
     void SetCommandInDecisionOrder(glm::ivec2 v) { _commandInDecisionOrder = v; }
     void SetMaxBuildingsMove(int v) { _maxBuildingsMove = v; }
+    void SetEndgameMoveSources(int v) { _endgameMoveSources = v; }
+    void SetWastedGrowthFactor(float v) { _wastedGrowthFactor = v; }
     void SetTargetReachedTimeBoost(float v) { _targetReachedTimeBoost = v; }
     void SetAlivePlayerBuildingsLimit(int v) { _alivePlayerBuildingsLimit = v; }
     void SetIsForbiddenUpgrade(bool v) { _isForbiddenUpgrade = v; }
@@ -89,6 +98,8 @@ private:
     bool _isConsiderGroupToGroupIntersection = false;
     glm::ivec2 _commandInDecisionOrder{0, 0};
     int _maxBuildingsMove = 3;
+    int _endgameMoveSources = 0;
+    float _wastedGrowthFactor = 0;
     float _targetReachedTimeBoost = 0;
     int _alivePlayerBuildingsLimit = -1;
     bool _isForbiddenUpgrade = false;

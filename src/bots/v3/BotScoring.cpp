@@ -83,9 +83,7 @@ BotScoring::Totals BotScoring::TotalsOf(const std::vector<BuildingModel>& buildi
     Totals totals;
     for (const BuildingModel& building : buildings) {
         if (building.Owner == owner) {
-            totals.Forces += building.CurrentPopulation;
-            ++totals.Buildings;
-            totals.CappedBuildings += building.CurrentPopulation >= building.SpawnLimit ? 1 : 0;
+            totals.AddOwn(building);
         } else if (building.Owner != PlayerType::Neutral) {
             totals.OpponentForces += building.CurrentPopulation;
             ++totals.OpponentBuildings;
@@ -154,8 +152,12 @@ float BotScoring::StateScore(const Totals& start, const Totals& end, float reply
         deltaForce -= preset.OpponentsFactor() * opponentForce;
         deltaBuildings -= preset.OpponentsFactor() * opponentBuildings;
     }
-    const float base =
-        deltaForce * preset.ForcesBalanceFactor() + deltaBuildings * preset.BuildingsBalanceFactor() - reply;
+    // Growth the bot's full buildings still waste at the end, over one more horizon,
+    // as if those units were lost: sending from a full building is better than keeping it.
+    const float wasted = preset.WastedGrowthFactor() * (end.CappedGrowth - start.CappedGrowth) *
+                         preset.TraceDuration() / (f0 == 0 ? 1.0f : f0);
+    const float base = deltaForce * preset.ForcesBalanceFactor() +
+                       deltaBuildings * preset.BuildingsBalanceFactor() - reply - wasted;
 
     float score = base;
     // The original rule boosts waiting too, as reached at once; the balance rule boosts moves only.

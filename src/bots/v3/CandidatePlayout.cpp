@@ -86,8 +86,7 @@ CandidatePlayout::Outcome CandidatePlayout::Play(const BotPrediction& prediction
     ScoreTotals& totals = outcome.Totals;
     for (const BuildingModel& building : _buildings) {
         if (building.Owner == owner) {
-            totals.Forces += building.CurrentPopulation;
-            ++totals.Buildings;
+            totals.AddOwn(building);
         } else if (building.Owner != PlayerType::Neutral) {
             totals.OpponentForces += building.CurrentPopulation;
             ++totals.OpponentBuildings;

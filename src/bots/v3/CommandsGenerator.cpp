@@ -1,6 +1,9 @@
 #include "bots/v3/CommandsGenerator.h"
 
+#include <glm/glm.hpp>
+
 #include <algorithm>
+#include <iterator>
 
 #include "bots/v3/BotPresetV3.h"
 #include "extensions/MathExtensions.h"
@@ -22,6 +25,17 @@ std::vector<BuildingModel> Collect(auto&& view) {
     std::vector<BuildingModel> out;
     for (const BuildingModel& building : view) out.push_back(building);
     return out;
+}
+
+bool IsCapped(const BuildingModel& building) { return building.CurrentPopulation >= building.SpawnLimit; }
+
+// Up to `limit` of `capped`, nearest to `target` first (ties in list order).
+std::vector<BuildingModel> NearestTo(const BuildingModel& target, std::vector<BuildingModel> capped, int limit) {
+    auto distance = [&](const BuildingModel& b) { return glm::distance(b.Position, target.Position); };
+    std::stable_sort(capped.begin(), capped.end(),
+                     [&](const BuildingModel& a, const BuildingModel& b) { return distance(a) < distance(b); });
+    if (static_cast<int>(capped.size()) > limit) capped.resize(static_cast<std::size_t>(limit));
+    return capped;
 }
 
 }  // namespace
@@ -62,6 +76,16 @@ std::vector<Command> CommandsGenerator::GenerateAttackCommands(const State& stat
         for (const BuildingModel& target : targets)
             for (const std::vector<int>& combination : MathExtensions::Combinations(size, count))
                 commands.push_back({target, DecisionType::Move, Pick(mine, combination)});
+
+    // Full buildings only waste their growth, and when every set one move may use
+    // is weaker than a target (a strong building that never attacks), waiting
+    // would last for ever: the full ones may go together.
+    std::vector<BuildingModel> capped;
+    std::copy_if(mine.begin(), mine.end(), std::back_inserter(capped), IsCapped);
+    const int endgameSize = std::min(static_cast<int>(capped.size()), preset.EndgameMoveSources());
+    if (endgameSize > maxSize)
+        for (const BuildingModel& target : targets)
+            commands.push_back({target, DecisionType::Move, NearestTo(target, capped, endgameSize)});
     return commands;
 }
 

@@ -100,6 +100,41 @@ TEST(CommandsGeneratorTest, PlayerBuildingLimitSparesAWeakPlayer) {
     }
 }
 
+// Buildings 0-4 are the bot's on a line (x = id), 1 not yet full; 5 the player at
+// x = 10, 6 a neutral at x = -10. An endgame attack appears only when more full
+// buildings than one move may use are left, from the nearest full ones.
+TEST(CommandsGeneratorTest, FullBuildingsBeyondTheMoveSizeAttackTogether) {
+    struct Case {
+        int maxMove, endgameSources;
+        Expected endgame;  // the attacks after the ordinary ones
+    };
+    const Case cases[] = {
+        {2, 0, {}},                             // no endgame attack in the preset
+        {2, 3, {"5<-4,3,2", "6<-0,2,3"}},       // nearest three full ones to each target
+        {2, 12, {"5<-4,3,2,0", "6<-0,2,3,4"}},  // every full one
+        {4, 12, {}},                            // one move may already use all four
+    };
+    State state = StageOf("BBBBBPN");
+    std::vector<BuildingModel> models = state.CopyBuildings();
+    for (BuildingModel& b : models) {
+        b.Position = {b.Id == 6 ? -10.0f : static_cast<float>(b.Id * (b.Id == 5 ? 2 : 1)), 0, 0};
+        b.SpawnLimit = b.Id == 1 ? 20.0f : 10.0f;
+    }
+    state = State(std::move(models), {}, 0);
+    for (const Case& c : cases) {
+        BotPresetV3 preset;
+        preset.SetMaxBuildingsMove(c.maxMove);
+        preset.SetEndgameMoveSources(c.endgameSources);
+        BotPresetV3 plain = preset;
+        plain.SetEndgameMoveSources(0);
+        const Expected all = Describe(CommandsGenerator::GenerateAttackCommands(state, BOT, preset));
+        const std::size_t ordinary = CommandsGenerator::GenerateAttackCommands(state, BOT, plain).size();
+        ASSERT_GE(all.size(), ordinary);
+        EXPECT_EQ(Expected(all.begin() + static_cast<std::ptrdiff_t>(ordinary), all.end()), c.endgame)
+            << c.maxMove << " " << c.endgameSources;
+    }
+}
+
 TEST(CommandsGeneratorTest, CommandsCarryCopiesOfTheSnapshotModels) {
     BotPresetV3 preset;
     const State state = StageOf("BP");

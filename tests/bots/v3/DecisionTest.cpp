@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,6 +79,29 @@ TEST(DecisionScoreTest, EarlyArrivalBoostsByAShareOfTheBaseScore) {
     // A bad move is made less bad.
     const State worse(std::vector<BuildingModel>{Owned(PlayerType::Second, 6, 0)}, {}, 4.0f);
     EXPECT_FLOAT_EQ(scoring.CalculateStateScore(start, worse, 2.0f), -0.3f);
+}
+
+// A move that leaves a building full for the rest of the horizon is charged the
+// growth it wastes over one more horizon; one already full at the start is not.
+TEST(DecisionScoreTest, GrowthLeftWastedInFullBuildingsCounts) {
+    BotPresetV3 preset;
+    preset.SetScoringMode(BotPresetV3::Scoring::Balance);
+    preset.SetTraceDuration(5);
+    preset.SetWastedGrowthFactor(2);
+    const BotScoring scoring(BotPrediction(PlayerType::Second, preset, nullptr));
+    auto building = [](float population, float limit) {
+        BuildingModel model = Owned(PlayerType::Second, population, 0);
+        model.SpawnLimit = limit;
+        model.SpawnRate = 1;
+        return model;
+    };
+    auto state = [](BuildingModel model, float time) { return State(std::vector<BuildingModel>{model}, {}, time); };
+    const State growing = state(building(10, 40), 0);
+    EXPECT_FLOAT_EQ(scoring.CalculateStateScore(growing, state(building(20, 40), 5), State::NOT_DEFINED), 1.0f);
+    // 1 - 2 * (1 unit a second * 5 s) / 10 units
+    EXPECT_FLOAT_EQ(scoring.CalculateStateScore(growing, state(building(20, 20), 5), State::NOT_DEFINED), 0.0f);
+    const State full = state(building(20, 20), 0);
+    EXPECT_FLOAT_EQ(scoring.CalculateStateScore(full, state(building(20, 20), 5), State::NOT_DEFINED), 0.0f);
 }
 
 TEST(DecisionScoreTest, NoUnitsAtTheStartCountsTheAbsoluteChange) {
@@ -349,6 +373,33 @@ TEST_F(BalanceScoringTest, AFullBotExpandsNextToAFullEnemy) {
     preset.SetReplyFactor(0.3f);
     BotV3& bot = StartBot(PlayerType::Second);
     EXPECT_EQ(Decide(bot).Subject, &neutral) << Debugger(bot).Print();
+}
+
+// The endgame against a side that never moves: four full buildings of 29 face
+// one of 60 that no longer grows. No pair one move may use can take it (a pair
+// only trades its 58 units away); all four together can.
+TEST_F(BalanceScoringTest, FullBuildingsGoTogetherWhenNoPairCanCapture) {
+    const glm::vec2 positions[] = {{-3, 0}, {-1, -1}, {1, -1}, {3, 0}};
+    std::vector<Building*> mine;
+    for (const glm::vec2 position : positions)
+        mine.push_back(&AddBuilding(fmt::format("Mine{}", mine.size()), PlayerType::Second, position));
+    Building& player = AddBuilding("Player", PlayerType::First, {0, 6});
+    balance.limit[ToIndex(PlayerType::Second)] = 29.0f;
+    balance.limit[ToIndex(PlayerType::First)] = 60.0f;
+    Ready();
+    for (Building* building : mine) SetPopulation(*building, 29);
+    SetPopulation(player, 60);
+    preset.SetScoringMode(BotPresetV3::Scoring::Balance);
+    preset.SetReplyFactor(0.3f);
+    preset.SetMaxBuildingsMove(2);
+    BotV3& bot = StartBot(PlayerType::Second);
+
+    EXPECT_LE(Decide(bot).Objects.size(), 2u) << Debugger(bot).Print();
+    preset.SetEndgameMoveSources(12);
+    const Decision endgame = Decide(bot);
+    EXPECT_EQ(endgame.Type, DecisionType::Move);
+    EXPECT_EQ(endgame.Subject, &player) << Debugger(bot).Print();
+    EXPECT_EQ(endgame.Objects.size(), mine.size());
 }
 
 TEST_F(BalanceScoringTest, DoesNotEmptyABuildingAnEnemyCanReach) {
