@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "Percentile.h"
 #include "BattleStandIns.h"
 #include "battlefield/Building.h"
 #include "battlefield/Fighter.h"
@@ -148,13 +149,6 @@ private:
     std::vector<BotV3*> _bots;
     std::vector<PathNode> _route;
 };
-
-double Percentile(std::vector<double> values, double share) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1,
-                           static_cast<std::size_t>(share * static_cast<double>(values.size())))];
-}
 
 // CPU time of the calling thread: what the main thread itself spent on a frame,
 // without the time it sat preempted by other processes of a shared machine.

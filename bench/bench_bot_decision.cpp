@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "Percentile.h"
 #include "battlefield/Building.h"
 #include "battlefield/FighterGroupsSystem.h"
 #include "battlefield/IBattleState.h"
@@ -98,12 +99,6 @@ private:
     std::shared_ptr<const StaticWorld> _world;
     std::vector<GroupModel> _groups;
 };
-
-double Percentile(std::vector<double> values, double share) {
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1,
-                           static_cast<std::size_t>(share * static_cast<double>(values.size())))];
-}
 
 // Args: buildings and moving groups (30 and 200: crowded; 17 and 12: a late
 // level's field); group collisions (0 off, 1 on); candidates played on the calling

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Percentile.h"
 #include "app/GameComposition.h"
 #include "battlefield/FighterGroupsSystem.h"
 #include "debug_overlay/DebugOverlayHook.h"
@@ -79,12 +80,6 @@ private:
     std::string _prefsDir;
     std::unique_ptr<Platform::Engine> _engine;
 };
-
-double Percentile(std::vector<double> values, double share) {
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1,
-                           static_cast<std::size_t>(share * static_cast<double>(values.size())))];
-}
 
 // Arg: 0 no overlay, 1 installed and closed, 2 open.
 void BM_OverlayFrame(benchmark::State& state) {

@@ -27,6 +27,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Percentile.h"
 #include "BattleStandIns.h"
 #include "battlefield/Building.h"
 #include "battlefield/BuildingVisualState.h"
@@ -62,12 +63,6 @@ constexpr float VIEW_HALF_HEIGHT = 9.5f;
 
 const glm::vec4 SIDE_COLORS[SIDES] = {Platform::ColorFromRgb(0x0072B2), Platform::ColorFromRgb(0xD55E00),
                                       Platform::ColorFromRgb(0x009E73), Platform::ColorFromRgb(0xCC79A7)};
-
-double Percentile(std::vector<double> values, double share) {
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
-    return values[std::min(index, values.size() - 1)];
-}
 
 // A battle under the camera: buildings on a grid that fills the portrait view, each
 // side owning a column; fighters walk straight between buildings, mostly their own
