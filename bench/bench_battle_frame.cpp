@@ -14,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "Percentile.h"
 #include "BattleStandIns.h"
 #include "battlefield/Building.h"
 #include "battlefield/Fighter.h"
@@ -35,10 +34,13 @@
 #include "platform/JobSystem.h"
 #include "platform/Log.h"
 #include "platform/ObjectPool.h"
+#include "platform/Percentile.h"
 #include "platform/Random.h"
 #include "platform/TaskPool.h"
 
 namespace {
+
+using Platform::Percentile;
 
 using namespace Tessel::Bot::V3;
 

@@ -12,7 +12,6 @@
 #include <memory>
 #include <vector>
 
-#include "Percentile.h"
 #include "battlefield/Building.h"
 #include "battlefield/FighterGroupsSystem.h"
 #include "battlefield/IBattleState.h"
@@ -27,10 +26,13 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Percentile.h"
 #include "platform/Random.h"
 #include "platform/TaskPool.h"
 
 namespace {
+
+using Platform::Percentile;
 
 using namespace Tessel::Bot::V3;
 

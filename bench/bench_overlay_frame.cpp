@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "Percentile.h"
 #include "app/GameComposition.h"
 #include "battlefield/FighterGroupsSystem.h"
 #include "debug_overlay/DebugOverlayHook.h"
@@ -24,6 +23,7 @@
 #include "platform/Engine.h"
 #include "platform/JobSystem.h"
 #include "platform/Log.h"
+#include "platform/Percentile.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/Renderer.h"
@@ -31,6 +31,8 @@
 #include "platform/TaskPool.h"
 
 namespace {
+
+using Platform::Percentile;
 
 constexpr float DT = 1.0f / 60.0f;
 constexpr int MEASURED_FRAMES = 600;

@@ -27,7 +27,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Percentile.h"
 #include "BattleStandIns.h"
 #include "battlefield/Building.h"
 #include "battlefield/BuildingVisualState.h"
@@ -45,11 +44,14 @@
 #include "platform/JobSystem.h"
 #include "platform/Log.h"
 #include "platform/ObjectPool.h"
+#include "platform/Percentile.h"
 #include "platform/Random.h"
 #include "platform/Renderer.h"
 #include "platform/SdlRenderer.h"
 
 namespace {
+
+using Platform::Percentile;
 
 using Clock = std::chrono::steady_clock;
 

@@ -45,6 +45,7 @@
 #include "platform/JsonText.h"
 #include "platform/JobSystem.h"
 #include "platform/Log.h"
+#include "platform/Percentile.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
@@ -90,15 +91,6 @@ std::uint64_t HashEndState(const std::vector<Building*>& buildings, int frames) 
         mix(static_cast<std::uint64_t>(std::llround(building->CurrentPopulation() * 1000.0)));
     }
     return hash;
-}
-
-double Percentile(std::vector<double> values, double share) {
-    if (values.empty()) return 0;
-    const auto index = static_cast<std::size_t>(std::min<double>(share * static_cast<double>(values.size()),
-                                                                 static_cast<double>(values.size() - 1)));
-    // Only the one rank is wanted: a long battle has tens of thousands of frames.
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(index), values.end());
-    return values[index];
 }
 
 namespace {
@@ -381,8 +373,8 @@ BattleOutcome RunBattle(const SimulateOptions& requested) {
     outcome.ladderAfter = {initializator->BotLevel(), initializator->Wins(), initializator->Loses(),
                            initializator->FightsPassed()};
     outcome.endStateHash = HashEndState(buildings, outcome.frames);
-    outcome.frameP50Ms = Percentile(frameMs, 0.50);
-    outcome.frameP99Ms = Percentile(frameMs, 0.99);
+    outcome.frameP50Ms = Platform::Percentile(frameMs, 0.50);
+    outcome.frameP99Ms = Platform::Percentile(frameMs, 0.99);
     if (recorder) {
         recorder->Finish();
         std::string problem = "the battle was not recorded";

@@ -97,8 +97,6 @@ inline constexpr int MAX_BATTLES_OPTION = 10'000;
 
 // Owners and populations of the buildings after `frames` battle frames.
 std::uint64_t HashEndState(const std::vector<Building*>& buildings, int frames);
-// The value below which `share` (0 to 1) of the values lie; 0 for none.
-double Percentile(std::vector<double> values, double share);
 // The strongest computer side still alive (the winner when the player lost), or Neutral.
 PlayerType StrongestBot(const ForcesBalance& forces);
 // The sides owning any of `buildings`, neutral left out, in side order.

@@ -30,6 +30,7 @@
 #include "platform/GameObject.h"
 #include "platform/JobSystem.h"
 #include "platform/Log.h"
+#include "platform/Percentile.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
@@ -328,8 +329,8 @@ void ReplayPlayer::PlayToEnd() {
 
 void ReplayPlayer::Finish() {
     _outcome = _tally->Finish();
-    _outcome->frameP50Ms = Percentile(_frameMs, 0.50);
-    _outcome->frameP99Ms = Percentile(_frameMs, 0.99);
+    _outcome->frameP50Ms = Platform::Percentile(_frameMs, 0.50);
+    _outcome->frameP99Ms = Platform::Percentile(_frameMs, 0.99);
     if (_difference.empty() && !_expected.empty()) {
         const ExpectedOrder& next = _expected.front();
         _difference = "the battle ended before " +
