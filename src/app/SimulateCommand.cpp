@@ -113,6 +113,17 @@ PlayerType StrongestBot(const ForcesBalance& forces) {
     return best;
 }
 
+void SetStop(BattleOutcome& outcome, std::optional<StopType> stop, const ForcesBalance* forces) {
+    if (!stop) return;
+    outcome.stopType = ToString(*stop);
+    if (*stop == StopType::Win) {
+        outcome.winner = "First";
+    } else if (*stop == StopType::Lose) {
+        const PlayerType best = forces ? StrongestBot(*forces) : PlayerType::Neutral;
+        outcome.winner = best == PlayerType::Neutral ? "none" : std::string(ToString(best));
+    }
+}
+
 std::vector<PlayerType> SidesOf(const std::vector<Building*>& buildings) {
     std::vector<PlayerType> sides;
     for (const Building* building : buildings)
@@ -355,16 +366,7 @@ BattleOutcome RunBattle(const SimulateOptions& requested) {
     outcome.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart).count();
     running = false;
     outcome.duration = static_cast<float>(engine->GetTime().GameTimePrecise() - start);
-    if (stopped == StopType::Win) {
-        outcome.stopType = "Win";
-        outcome.winner = "First";
-    } else if (stopped == StopType::Lose) {
-        outcome.stopType = "Lose";
-        const PlayerType best = StrongestBot(forces);
-        outcome.winner = best == PlayerType::Neutral ? "none" : std::string(ToString(best));
-    } else if (stopped) {
-        outcome.stopType = "Break";
-    }
+    SetStop(outcome, stopped, &forces);
     for (const Tessel::Bot::BaseBot* bot : initializator->Bots())
         if (auto* v3 = dynamic_cast<const Tessel::Bot::V3::BotV3*>(bot)) outcome.sends[ToIndex(v3->Owner())] = v3->SendCount();
     if (playerBot) outcome.sends[ToIndex(PlayerType::First)] = playerBot->SendCount();

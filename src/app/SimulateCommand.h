@@ -5,10 +5,12 @@
 // and bot results collected at fixed frames. Only the measured frame times vary.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "battlefield/PlayerType.h"
+#include "flow/StopType.h"
 
 class Building;
 class ForcesBalance;
@@ -99,6 +101,9 @@ inline constexpr int MAX_BATTLES_OPTION = 10'000;
 std::uint64_t HashEndState(const std::vector<Building*>& buildings, int frames);
 // The strongest computer side still alive (the winner when the player lost), or Neutral.
 PlayerType StrongestBot(const ForcesBalance& forces);
+// The stop type and winner of a battle that stopped with `stop` (none: it was still
+// running); the winner of a lost battle is the strongest computer side in `forces`.
+void SetStop(BattleOutcome& outcome, std::optional<StopType> stop, const ForcesBalance* forces);
 // The sides owning any of `buildings`, neutral left out, in side order.
 std::vector<PlayerType> SidesOf(const std::vector<Building*>& buildings);
 // Buildings and units of each of `sides` (also those wiped out).

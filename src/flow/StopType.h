@@ -2,9 +2,22 @@
 // How a battle ended. The values are reported to the bots and the screens, so
 // they never change.
 #include <cstdint>
+#include <string_view>
 
 enum class StopType : std::uint8_t {
     Win = 0,
     Lose = 1,
     Break = 2,  // the player left the battle
 };
+
+inline constexpr std::string_view ToString(StopType type) {
+    switch (type) {
+        case StopType::Win:
+            return "Win";
+        case StopType::Lose:
+            return "Lose";
+        case StopType::Break:
+            return "Break";
+    }
+    return "Break";
+}

@@ -83,17 +83,7 @@ const BattleOutcome& BattleTally::Finish() {
     outcome.frames = _startFrame ? static_cast<int>(_engine.FrameCount() - *_startFrame) : 0;
     outcome.duration =
         _startFrame ? static_cast<float>(_engine.GetTime().GameTimePrecise() - _startTime) : 0.0f;
-    if (_stop == StopType::Win) {
-        outcome.stopType = "Win";
-        outcome.winner = "First";
-    } else if (_stop == StopType::Lose) {
-        outcome.stopType = "Lose";
-        auto* forces = _engine.GetContainer().Resolve<ForcesBalance>();
-        const PlayerType best = forces ? StrongestBot(*forces) : PlayerType::Neutral;
-        outcome.winner = best == PlayerType::Neutral ? "none" : std::string(ToString(best));
-    } else if (_stop == StopType::Break) {
-        outcome.stopType = "Break";
-    }
+    SetStop(outcome, _stop, _engine.GetContainer().Resolve<ForcesBalance>());
     outcome.captures = _captures;
     outcome.sends = _sends;
     std::vector<Building*> alive;

@@ -65,18 +65,6 @@ OrderedJson PerSide(const std::array<int, PLAYER_TYPE_COUNT>& values) {
     return sides;
 }
 
-std::string StopName(StopType type) {
-    switch (type) {
-        case StopType::Win:
-            return "Win";
-        case StopType::Lose:
-            return "Lose";
-        case StopType::Break:
-            return "Break";
-    }
-    return "Break";
-}
-
 OrderedJson HeaderRecord(const Replay& replay) {
     const ReplayProgress& progress = replay.progress;
     OrderedJson header{{"replay", replay.format},
@@ -140,7 +128,7 @@ struct EventRecord {
         return {{"timeScale", step.timeScale}, {"frame", step.frame}, {"step", step.step}};
     }
     OrderedJson operator()(const ReplayStop& stop) const {
-        OrderedJson record{{"stop", StopName(stop.type)}, {"frame", stop.frame}};
+        OrderedJson record{{"stop", std::string(ToString(stop.type))}, {"frame", stop.frame}};
         if (stop.between) record["between"] = true;
         return record;
     }
