@@ -130,7 +130,6 @@ public:
     }
     bool NeedsTopUp() const { return static_cast<int>(_movement->Count()) < FIGHTERS * 95 / 100; }
     Platform::Engine& Engine() { return _engine; }
-    int Fighters() const { return static_cast<int>(_movement->Count()); }
     const std::vector<BotV3*>& Bots() const { return _bots; }
     int Decisions() const {
         int total = 0;

@@ -16,7 +16,6 @@
 #include <fstream>
 #include <map>
 #include <ostream>
-#include <thread>
 #include <tuple>
 
 #include "app/OptionChecks.h"
@@ -470,17 +469,21 @@ std::vector<BattleOutcome> RunBattles(const std::vector<SimulateOptions>& battle
     struct Turn {
         std::size_t first = 0, count = 1;
     };
+    // A battle that names no thread count plays on the share.
+    auto sized = [&](std::size_t i) {
+        SimulateOptions battle = battles[i];
+        if (battle.workers == 0) battle.workers = share.workers;
+        return battle;
+    };
     std::vector<Turn> turns;
     std::vector<std::vector<std::string>> children;
     for (std::size_t i = 0; i < battles.size();) {
         Turn turn{i, 1};
-        SimulateOptions battle = battles[i];
-        if (battle.workers == 0) battle.workers = share.workers;
+        const SimulateOptions battle = sized(i);
         if (perProcess > 1) {
             const std::vector<std::string> series = ArgumentsButSeed(battle);
             for (; turn.count < perProcess && i + turn.count < battles.size(); ++turn.count) {
-                SimulateOptions next = battles[i + turn.count];
-                if (next.workers == 0) next.workers = share.workers;
+                const SimulateOptions next = sized(i + turn.count);
                 if (next.seed != battle.seed + turn.count || ArgumentsButSeed(next) != series) break;
             }
         }

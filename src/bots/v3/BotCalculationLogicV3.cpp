@@ -68,8 +68,9 @@ void BotCalculationLogicV3::PrepareChoices(Evaluation& evaluation,
     // The ranks PickRank can draw: [lo, hi) of the window, or lo alone when that
     // is empty. Collect refuses a rank outside them.
     const glm::ivec2 window = preset.CommandInDecisionOrder();
-    const int lo = std::max(std::min(window.x, count - 1), 0);
-    const int hi = std::max(lo + 1, std::min(window.y, count));
+    const glm::ivec2 ranks = BotScoring::RankWindow(count, window);
+    const int lo = ranks.x;
+    const int hi = std::max(lo + 1, ranks.y);
     evaluation.Window = window;
     evaluation.FirstRank = lo;
     for (int rank = lo; rank < hi; ++rank) {

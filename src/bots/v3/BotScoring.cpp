@@ -81,20 +81,8 @@ BotScoring::Totals BotScoring::TotalsOf(const std::vector<BuildingModel>& buildi
                                         const std::vector<GroupModel>& groups) const {
     const PlayerType owner = _prediction.Owner();
     Totals totals;
-    for (const BuildingModel& building : buildings) {
-        if (building.Owner == owner) {
-            totals.AddOwn(building);
-        } else if (building.Owner != PlayerType::Neutral) {
-            totals.OpponentForces += building.CurrentPopulation;
-            ++totals.OpponentBuildings;
-        }
-    }
-    for (const GroupModel& group : groups) {
-        if (group.Owner == owner)
-            totals.Forces += group.Amount;
-        else if (group.Owner != PlayerType::Neutral)
-            totals.OpponentForces += group.Amount;
-    }
+    for (const BuildingModel& building : buildings) totals.Add(building, owner);
+    for (const GroupModel& group : groups) totals.Add(group, owner);
     return totals;
 }
 
@@ -250,10 +238,13 @@ std::vector<int> BotScoring::PickMore(const std::vector<ScoredCommand>& sorted, 
     return more;
 }
 
+glm::ivec2 BotScoring::RankWindow(int count, glm::ivec2 window) {
+    return {std::max(std::min(window.x, count - 1), 0), std::min(window.y, count)};
+}
+
 int BotScoring::PickRank(int count, glm::ivec2 window, Platform::Random& random) {
-    const int lo = std::max(std::min(window.x, count - 1), 0);
-    const int hi = std::min(window.y, count);
-    return hi <= lo ? lo : random.Range(lo, hi);
+    const glm::ivec2 ranks = RankWindow(count, window);
+    return ranks.y <= ranks.x ? ranks.x : random.Range(ranks.x, ranks.y);
 }
 
 }  // namespace Tessel::Bot::V3

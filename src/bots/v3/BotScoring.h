@@ -59,6 +59,9 @@ public:
     static void SortByScore(std::vector<ScoredCommand>& scores);
     // A rank drawn in the window [x, y) clamped to `count` candidates; x when the window is empty.
     static int PickRank(int count, glm::ivec2 window, Platform::Random& random);
+    // The ranks PickRank draws from among `count`: [x, y) of the window clamped to
+    // the candidates, or x alone when that is empty (y <= x).
+    static glm::ivec2 RankWindow(int count, glm::ivec2 window);
     // Up to `extra` more moves to carry out with `chosen`, best first: moves that
     // score above waiting, with sources none of the chosen moves uses, on targets
     // none of them takes. `sorted` is highest first.

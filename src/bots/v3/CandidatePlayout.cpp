@@ -84,22 +84,10 @@ CandidatePlayout::Outcome CandidatePlayout::Play(const BotPrediction& prediction
     const PlayerType owner = prediction.Owner();
     const int last = _timeline.Steps();
     ScoreTotals& totals = outcome.Totals;
-    for (const BuildingModel& building : _buildings) {
-        if (building.Owner == owner) {
-            totals.AddOwn(building);
-        } else if (building.Owner != PlayerType::Neutral) {
-            totals.OpponentForces += building.CurrentPopulation;
-            ++totals.OpponentBuildings;
-        }
-    }
+    for (const BuildingModel& building : _buildings) totals.Add(building, owner);
     for (std::uint32_t i : _timeline.Owned()) totals.Forces += Amount(i, _timeline.EndAmount(last, i));
     for (std::uint32_t i : _timeline.Opponents()) totals.OpponentForces += Amount(i, _timeline.EndAmount(last, i));
-    for (const GroupModel& group : _own) {
-        if (group.Owner == owner)
-            totals.Forces += group.Amount;
-        else if (group.Owner != PlayerType::Neutral)
-            totals.OpponentForces += group.Amount;
-    }
+    for (const GroupModel& group : _own) totals.Add(group, owner);
     outcome.Timestamp = _timeline.Timestamp(last);
     return outcome;
 }
