@@ -29,6 +29,7 @@
 #include "flow/GameplayController.h"
 #include "flow/LevelController.h"
 #include "flow/LevelInfo.h"
+#include "flow/LevelSystem.h"
 #include "flow/MainScene.h"
 #include "flow/Stage.h"
 #include "platform/Audio.h"
@@ -188,8 +189,8 @@ bool IsMenuScreen(const std::string& screen) {
 void ApplyStartLevel(Platform::Engine& engine, int level) {
     if (level <= 0) return;
     auto& prefs = engine.Service<Platform::Preferences>();
-    prefs.SetInt("saved_level_raw", level - 1);
-    prefs.SetInt("saved_level_num", level - 1);
+    prefs.SetInt(LevelSystem::SAVED_LEVEL_RAW_NUM_PREFIX, level - 1);
+    prefs.SetInt(LevelSystem::SAVED_LEVEL_NUM_PREFIX, level - 1);
     // As far along as a player who got there: the first-level interface is for level 1 only.
     prefs.SetInt(GameplayController::ABSOLUTE_LEVEL_NUM_KEY, level);
 }

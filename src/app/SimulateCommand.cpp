@@ -102,8 +102,7 @@ const Tessel::Bot::BasePreset* PlayerPreset(const Tessel::Bot::PresetCatalogue& 
     return catalogue.All().empty() ? nullptr : catalogue.All().front().get();
 }
 
-}  // namespace
-
+// The strongest computer side still alive (the winner when the player lost), or Neutral.
 PlayerType StrongestBot(const ForcesBalance& forces) {
     PlayerType best = PlayerType::Neutral;
     for (PlayerType side : ALL_PLAYER_TYPES)
@@ -112,6 +111,8 @@ PlayerType StrongestBot(const ForcesBalance& forces) {
             best = side;
     return best;
 }
+
+}  // namespace
 
 void SetStop(BattleOutcome& outcome, std::optional<StopType> stop, const ForcesBalance* forces) {
     if (!stop) return;

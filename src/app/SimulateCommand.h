@@ -99,8 +99,6 @@ inline constexpr int MAX_BATTLES_OPTION = 10'000;
 
 // Owners and populations of the buildings after `frames` battle frames.
 std::uint64_t HashEndState(const std::vector<Building*>& buildings, int frames);
-// The strongest computer side still alive (the winner when the player lost), or Neutral.
-PlayerType StrongestBot(const ForcesBalance& forces);
 // The stop type and winner of a battle that stopped with `stop` (none: it was still
 // running); the winner of a lost battle is the strongest computer side in `forces`.
 void SetStop(BattleOutcome& outcome, std::optional<StopType> stop, const ForcesBalance* forces);

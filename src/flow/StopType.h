@@ -21,3 +21,13 @@ inline constexpr std::string_view ToString(StopType type) {
     }
     return "Break";
 }
+
+// Parses a stop type's name; false when the name is unknown.
+inline constexpr bool TryParseStopType(std::string_view name, StopType& type) {
+    for (StopType candidate : {StopType::Win, StopType::Lose, StopType::Break})
+        if (ToString(candidate) == name) {
+            type = candidate;
+            return true;
+        }
+    return false;
+}

@@ -32,7 +32,6 @@ public:
     bool IsFinished() const { return _outcome.has_value(); }
     // Ends the count now (a frame limit, an interrupted battle) unless it has ended.
     const BattleOutcome& Finish();
-    const std::optional<BattleOutcome>& Outcome() const { return _outcome; }
 
 private:
     int IndexOf(const Building& building) const;
@@ -40,7 +39,7 @@ private:
 
     Platform::Engine& _engine;
     std::vector<Platform::Ref<Building>> _buildings;
-    std::vector<Building*> _raw;  // for the hash, in stage order
+    std::vector<Building*> _raw;  // the same buildings, for finding a building's index
     std::vector<PlayerType> _sides;  // of the stage at the start, neutral left out
     std::optional<std::int64_t> _startFrame;
     double _startTime = 0;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "app/BalanceLab.h"
 #include "app/OptionChecks.h"
 #include "app/replay/ContentHash.h"
 #include "app/replay/ReplayFile.h"
@@ -61,7 +62,7 @@ int RunHeadless(const Replay& replay, const ReplayOptions& options,
     if (options.json) {
         std::vector<std::string> all = warnings;
         all.insert(all.end(), player.Warnings().begin(), player.Warnings().end());
-        nlohmann::json record = nlohmann::json::parse(FormatOutcome(outcome, true));
+        nlohmann::json record = ToJson(outcome);
         record["replay"] = {{"matches", player.Matches()},
                             {"recorded_hash", fmt::format("{:016x}", replay.outcome.endStateHash)},
                             {"first_difference", player.FirstDifference()},
@@ -118,7 +119,7 @@ void AddReplayCommand(CLI::App& app, int& exitCode) {
                       "no window: print the outcome; exit 1 if the end state differs");
     command->add_flag("--json", options->json, "print the headless outcome as JSON");
     command->add_option("--workers", options->workers, "threads for fighters and bots (0: all cores)")
-        ->check(WholeIn(0, 256));
+        ->check(WholeIn(0, MAX_WORKERS_OPTION));
     command->add_option("--speed", options->speed, "speed at the start: 1, 2 or 4")
         ->check(CLI::IsMember({1, 2, 4}));
     command->add_flag("--paused", options->paused, "start paused (space plays, the right arrow steps)");

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -397,13 +396,7 @@ ReplayEvent ReadEvent(std::string_view kind, const Json& record, LineReader& in,
     ReplayStop stop;
     stop.frame = frame;
     const std::string type = in.String(record, "stop");
-    if (type == "Win")
-        stop.type = StopType::Win;
-    else if (type == "Lose")
-        stop.type = StopType::Lose;
-    else if (type == "Break")
-        stop.type = StopType::Break;
-    else if (!in.Failed())
+    if (!TryParseStopType(type, stop.type) && !in.Failed())
         in.Problem("stop", "must be \"Win\", \"Lose\" or \"Break\"");
     stop.between = in.Flag(record, "between");
     return stop;
@@ -421,8 +414,8 @@ void ReadEnd(const Json& record, LineReader& in, Replay& replay, int lastFrame) 
         in.Problem("frames",
                    fmt::format("{} battle frames do not fit in {} frames", outcome.frames, replay.endFrame));
     outcome.stopType = in.String(record, "stopType");
-    if (!in.Failed() && outcome.stopType != "Win" && outcome.stopType != "Lose" &&
-        outcome.stopType != "Break" && outcome.stopType != "None")
+    StopType stopped;
+    if (!in.Failed() && outcome.stopType != "None" && !TryParseStopType(outcome.stopType, stopped))
         in.Problem("stopType", "must be \"Win\", \"Lose\", \"Break\" or \"None\"");
     outcome.winner = in.String(record, "winner");
     outcome.preset = in.String(record, "preset");

@@ -29,7 +29,6 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/JobSystem.h"
-#include "platform/Log.h"
 #include "platform/Percentile.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
@@ -46,8 +45,8 @@ constexpr float BOOT_LIMIT_SECONDS = 10.0f;
 // The saved state the battle starts from, as the recording holds it.
 void WriteProgress(Platform::Preferences& prefs, const Replay& replay) {
     const ReplayProgress& progress = replay.progress;
-    prefs.SetInt("saved_level_raw", replay.level - 1);
-    prefs.SetInt("saved_level_num", replay.level - 1);
+    prefs.SetInt(LevelSystem::SAVED_LEVEL_RAW_NUM_PREFIX, replay.level - 1);
+    prefs.SetInt(LevelSystem::SAVED_LEVEL_NUM_PREFIX, replay.level - 1);
     prefs.SetInt(GameplayController::CURRENT_STAGE_KEY, replay.stage);
     prefs.SetInt(GameplayController::ABSOLUTE_LEVEL_NUM_KEY, progress.absoluteLevel);
     prefs.SetInt(MetaController::START_POPULATION_KEY, progress.startUpgrade);

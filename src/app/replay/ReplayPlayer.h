@@ -115,7 +115,6 @@ private:
     int _workers = 0;
     int _frame = 0;
     float _step = 1.0f / 60.0f;
-    bool _battleStarted = false;
     bool _initializePlayerBot = false;
     std::vector<double> _frameMs;  // the measured time of each frame
     std::string _difference;

@@ -271,11 +271,11 @@ void ReplayRecorder::End() {
     Replay& replay = recording->replay;
     replay.endFrame = static_cast<int>(GetEngine().FrameCount() - recording->startFrame);
     replay.outcome = recording->tally->Finish();
-    _lastFile.clear();
     if (!_folder.empty()) {
         std::string error;
-        if (SaveToReplayFolder(replay, _folder, REPLAYS_KEPT, _lastFile, error))
-            Platform::Log::Info(ClassName(), fmt::format("The battle's replay is {}", _lastFile.string()));
+        std::filesystem::path file;
+        if (SaveToReplayFolder(replay, _folder, REPLAYS_KEPT, file, error))
+            Platform::Log::Info(ClassName(), fmt::format("The battle's replay is {}", file.string()));
         else
             Platform::Log::Error(ClassName(), error);
     }

@@ -23,7 +23,6 @@
 #include "flow/StopType.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
-#include "platform/Ref.h"
 
 class Building;
 class GameplayController;
@@ -51,13 +50,11 @@ public:
     // empty (the default): battles are only kept in memory.
     void SetFolder(std::filesystem::path folder) { _folder = std::move(folder); }
 
-    bool IsRecording() const { return _recording != nullptr; }
     // Ends the battle under way now: the end record holds the state after the last
     // frame. Nothing happens when no battle is being recorded.
     void Finish();
-    // The last battle that ended, and the file it went to (empty when none was written).
+    // The last battle that ended.
     const std::optional<Replay>& LastReplay() const { return _last; }
-    const std::filesystem::path& LastFile() const { return _lastFile; }
     Platform::Event<const Replay&>& Finished() { return _finished; }
 
     std::optional<int> CollectAfterFrames(PlayerType owner) override;
@@ -90,7 +87,6 @@ private:
     bool _startPending = false;
     std::unique_ptr<Recording> _recording;
     std::optional<Replay> _last;
-    std::filesystem::path _lastFile;
     Platform::Event<const Replay&> _finished;
     std::vector<Platform::Subscription> _subscriptions;
 };

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,7 +22,6 @@
 #include "bots/BotInitializator.h"
 #include "bots/v3/BotCalculationLogicV3.h"
 #include "bots/v3/BotV3.h"
-#include "flow/EventUIDispatcher.h"
 #include "flow/LevelInfo.h"
 #include "platform/Camera.h"
 #include "platform/Time.h"
@@ -155,10 +153,8 @@ protected:
     // still but for one stepped frame), orders given between frames as the scripted
     // player gives them, and maybe leaving through the pause screen.
     void PlayBattle(float seconds, bool leave) {
-        Tap(PlayButtonCenter());
+        ASSERT_TRUE(StartBattle()) << "the battle did not begin";
         auto* gameplay = Resolve<GameplayController>();
-        ASSERT_TRUE(RunUntil(6.0f, [&] { return gameplay->IsBattleRunning(); }))
-            << "the battle did not begin";
         LevelInfo* level = Resolve<LevelController>()->CurrentLevel();
         for (int second = 0; second < seconds && gameplay->IsBattleRunning(); ++second) {
             DragOnce();
