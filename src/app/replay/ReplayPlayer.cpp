@@ -106,7 +106,9 @@ bool ReplayPlayer::Boot(const Options& options, std::string& error) {
     _engine->Service<Platform::JobSystem>().SetWorkerCount(options.workers);
     // Content loads inline, so the level is live after the same frames every time.
     _engine->Service<Platform::TaskPool>().SetWorkerCount(0);
-    WriteProgress(_engine->Service<Platform::Preferences>(), _replay);
+    Platform::Preferences& store = _engine->Service<Platform::Preferences>();
+    store.SetDurable(false);  // as in simulate: the scratch folder goes when the playback ends
+    WriteProgress(store, _replay);
     if (options.prepare) options.prepare(*_engine);
 
     _engine->Scenes().Register(MainScene::NAME, [this, decorate = options.decorate](Platform::Scene& scene) {
