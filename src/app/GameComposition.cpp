@@ -192,7 +192,6 @@ void AddFramingArea(Platform::GameObject& canvas, Platform::Camera& camera, Game
     using Edge = UIFramingArea::Edge;
     using During = UIFramingArea::During;
     UIFramingArea& area = canvas.AddComponent<UIFramingArea>();
-    parts.framingArea = &area;
     UICanvas& screens = *canvas.GetComponent<UICanvas>();
     for (Platform::GameObject* piece : parts.hudTop) area.Reserve(screens, *piece, Edge::Top, During::Battle);
     if (parts.menuTop) area.Reserve(screens, *parts.menuTop, Edge::Top, During::AroundBattle);

@@ -23,7 +23,6 @@
 
 class InputManager;
 class UIButton;
-class UIFramingArea;
 class UIScreenFlow;
 class UIText;
 class UIView;
@@ -75,7 +74,6 @@ struct GameComposition {
     std::vector<Platform::GameObject*> hudTop;
     Platform::GameObject* menuTop = nullptr;
     Platform::GameObject* menuBottom = nullptr;
-    UIFramingArea* framingArea = nullptr;
     InputManager* input = nullptr;
     Tessel::Bot::BotInitializator* bots = nullptr;
 

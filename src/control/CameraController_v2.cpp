@@ -82,10 +82,6 @@ float CameraController_v2::SizeFor(const CameraSettings& settings, bool isRelati
     return std::clamp(relative, settings.MinSize, std::max(settings.MinSize, settings.MaxSize));
 }
 
-void CameraController_v2::ApplyCameraSettings(const CameraSettings& settings, bool isInstant, bool isRelativeScale) {
-    Apply(settings, isInstant, isRelativeScale, Fit::None);
-}
-
 void CameraController_v2::SetAroundBattleBand(float top, float bottom) {
     top = std::clamp(top, 0.0f, 1.0f);
     bottom = std::clamp(bottom, 0.0f, 1.0f);
@@ -101,7 +97,7 @@ void CameraController_v2::SetAroundBattleBand(float top, float bottom) {
 
 Platform::ScreenRect CameraController_v2::AreaFor(Fit fit) const {
     const Platform::ScreenRect screen{{0.0f, 0.0f}, _cam ? _cam->ViewportSize() : glm::vec2(0.0f)};
-    if (!_framingArea || fit == Fit::None) return screen;
+    if (!_framingArea) return screen;
     return fit == Fit::Stage ? _framingArea->BattleArea() : _framingArea->AroundBattleArea();
 }
 
@@ -117,8 +113,6 @@ glm::vec2 CameraController_v2::Band() const {
 StageFraming::Framing CameraController_v2::Target() {
     StageFraming::Framing target{_applied.Position, SizeFor(_applied, _appliedRelative)};
     switch (_appliedFit) {
-        case Fit::None:
-            return target;
         case Fit::Band: {
             // The designed view fills the band: its centre sits at the band's centre, so
             // the camera moves by the band's offset from the screen's (world y is up).
@@ -168,15 +162,14 @@ void CameraController_v2::Apply(const CameraSettings& settings, bool isInstant, 
 void CameraController_v2::LateUpdate() {
     if (!_cam) return;
     const bool reshaped = _cam->Aspect() != _appliedAspect;
-    const bool areaMoved = _appliedFit != Fit::None && AreaFor(_appliedFit) != _appliedArea;
-    if (!reshaped && !areaMoved) return;
+    const Platform::ScreenRect area = AreaFor(_appliedFit);
+    if (!reshaped && area == _appliedArea) return;
     // The window changed shape or the interface moved: the framing is worked out again, at once.
     _appliedAspect = _cam->Aspect();
-    _appliedArea = AreaFor(_appliedFit);
+    _appliedArea = area;
     const StageFraming::Framing target = Target();
     GetEngine().Service<Platform::TweenManager>().Kill(this);
     _cam->SetOrthographicSize(target.size);
-    if (_appliedFit == Fit::None) return;
     GetEngine().Service<Platform::TweenManager>().Kill(&GetTransform());
     GetTransform().SetPosition(target.position);
 }

@@ -39,7 +39,6 @@ public:
     // What the interface leaves clear of the screen; without one the battle uses it all.
     void SetFramingArea(const IFramingArea* area) { _framingArea = area; }
 
-    void ApplyCameraSettings(const CameraSettings& settings, bool isInstant, bool isRelativeScale);
     // The part of the screen height (fractions from the top, 0 to 1) that the framing
     // around battles fills, so a menu keeps its title and cards clear of the level;
     // the whole screen (0, 1) by default. A framing area, when there is one, gives
@@ -57,7 +56,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    enum class Fit { None, Band, Stage };
+    enum class Fit { Band, Stage };
     static constexpr float MIN_BAND = 0.05f;
 
     void Apply(const CameraSettings& settings, bool isInstant, bool isRelativeScale, Fit fit);
@@ -84,7 +83,7 @@ private:
     // The framing last asked for, re-sized when the window's shape changes.
     CameraSettings _applied;
     bool _appliedRelative = false;
-    Fit _appliedFit = Fit::None;
+    Fit _appliedFit = Fit::Band;
     float _bandTop = 0.0f;
     float _bandBottom = 1.0f;
     float _appliedAspect = 0.0f;

@@ -209,13 +209,10 @@ void GameplayController::StoreEvents(const std::string& result) {
                  _forcesBalance ? static_cast<int>(_forcesBalance->GetPlayerFullAmount(PlayerType::First)) : 0);
 }
 
-// A stop writes the store once, after the stop and its listeners have changed it:
-// the finish parameters, the next stage and the ladder's counts land together.
 void GameplayController::StopWithWin() {
     if (!_isGameStarted) return;
     StoreEvents("win");
     StopGame(StopType::Win);
-    Prefs().Save();
     ReportGameEnded();
     Audio().Play("victory", {1.0f, 1.0f, 0.0f, UI_BUS});
     FlushAnalytics();
@@ -225,7 +222,6 @@ void GameplayController::StopWithLose() {
     if (!_isGameStarted) return;
     StoreEvents("lose");
     StopGame(StopType::Lose);
-    Prefs().Save();
     ReportGameEnded();
     Audio().Play("defeat", {1.0f, 1.0f, 0.0f, UI_BUS});
     FlushAnalytics();
@@ -241,7 +237,6 @@ void GameplayController::StopWithBreak() {
     StoreEvents("leave");
     SendAnalytic(0);
     StopGame(StopType::Break);
-    Prefs().Save();
     FlushAnalytics();
 }
 
@@ -274,6 +269,9 @@ void GameplayController::StopGame(StopType type) {
             AdvanceAfterWin();
             break;
     }
+    // A stop writes the store once, after the stop and its listeners have changed it:
+    // the finish parameters, the next stage and the ladder's counts land together.
+    Prefs().Save();
 }
 
 void GameplayController::AdvanceAfterWin() {
