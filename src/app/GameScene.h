@@ -1,7 +1,7 @@
 #pragma once
 // The world pass of the game: every frame, in the engine's Render phase, it draws
 // the live level's sprites, labels and rays through the renderer's camera, bottom
-// layer first. Fighters are left to FighterView, which keeps its own list.
+// layer first. Fighters are left to FighterView, which draws them from the movement pass.
 // Install puts the pass, the fighter view, the tutorial hand and the camera (with
 // its framing controller, which follows levels and battles) into the main scene.
 #include <glm/glm.hpp>

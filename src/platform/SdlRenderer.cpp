@@ -3,6 +3,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string_view>
 
@@ -361,17 +362,19 @@ void SdlRenderer::DrawSpritesCommand(const DrawCommand& command, std::span<const
     // The shape each copy covers: corners in fractions of the sprite (x right, y
     // down) and where they lie on the texture drawn.
     SDL_Texture* texture = sprite.texture;
-    std::vector<glm::vec2>& corners = _coverCorners;
-    std::vector<SDL_FPoint>& cornerUvs = _coverUvs;
-    corners.clear();
-    cornerUvs.clear();
+    std::array<glm::vec2, 4> corners;  // a triangle's three or a quad's four
+    std::array<SDL_FPoint, 4> cornerUvs;
+    std::size_t cornerCount = 0;
+    auto addCorner = [&](glm::vec2 corner, SDL_FPoint uv) {
+        corners[cornerCount] = corner;
+        cornerUvs[cornerCount++] = uv;
+    };
     if (_batchCover == BatchCover::Triangle && sprite.bordered) {
         texture = sprite.bordered;
         const glm::vec2 bordered(sprite.borderedSize);
         for (const glm::vec2 corner : *sprite.cover.triangle) {
-            corners.push_back(corner / texels);
             const glm::vec2 uv = (corner + glm::vec2(sprite.borderedOrigin)) / bordered;
-            cornerUvs.push_back({std::clamp(uv.x, 0.0f, 1.0f), std::clamp(uv.y, 0.0f, 1.0f)});
+            addCorner(corner / texels, {std::clamp(uv.x, 0.0f, 1.0f), std::clamp(uv.y, 0.0f, 1.0f)});
         }
     } else {
         const SDL_Rect drawn = _batchCover == BatchCover::WholeQuad
@@ -381,10 +384,8 @@ void SdlRenderer::DrawSpritesCommand(const DrawCommand& command, std::span<const
         const glm::vec2 from = glm::vec2(static_cast<float>(drawn.x), static_cast<float>(drawn.y)) / texels;
         const glm::vec2 to =
             glm::vec2(static_cast<float>(drawn.x + drawn.w), static_cast<float>(drawn.y + drawn.h)) / texels;
-        for (const glm::vec2 corner : {from, glm::vec2(to.x, from.y), to, glm::vec2(from.x, to.y)}) {
-            corners.push_back(corner);
-            cornerUvs.push_back({corner.x, corner.y});
-        }
+        for (const glm::vec2 corner : {from, glm::vec2(to.x, from.y), to, glm::vec2(from.x, to.y)})
+            addCorner(corner, {corner.x, corner.y});
     }
     // The tint travels with the vertices.
     SDL_SetTextureColorMod(texture, 255, 255, 255);
@@ -402,10 +403,10 @@ void SdlRenderer::DrawSpritesCommand(const DrawCommand& command, std::span<const
         viewCenter = GetCamera()->ViewportSize() * 0.5f;
         cameraAngle = transform.EulerZ();
     }
-    const bool quads = corners.size() == 4;
+    const bool quads = cornerCount == 4;
     _vertices.clear();
     _indices.clear();
-    _vertices.reserve(copies.size() * corners.size());
+    _vertices.reserve(copies.size() * cornerCount);
     _indices.reserve(copies.size() * (quads ? 6 : 3));
     for (const SpriteInstance& copy : copies) {
         glm::vec2 center = copy.position;
@@ -422,7 +423,7 @@ void SdlRenderer::DrawSpritesCommand(const DrawCommand& command, std::span<const
         const glm::vec2 down = (copy.size.y < 0 ? -1.0f : 1.0f) * glm::vec2(-half.y * s, half.y * c);
         const SDL_Color color = ToSdl(copy.color);
         const int base = static_cast<int>(_vertices.size());
-        for (std::size_t k = 0; k < corners.size(); ++k) {
+        for (std::size_t k = 0; k < cornerCount; ++k) {
             const glm::vec2 at =
                 center + (2.0f * corners[k].x - 1.0f) * across + (2.0f * corners[k].y - 1.0f) * down;
             _vertices.push_back({{at.x, at.y}, color, cornerUvs[k]});

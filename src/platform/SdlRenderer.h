@@ -107,8 +107,6 @@ private:
     // The copies the Sprites batches of the frame being rasterised name.
     std::span<const SpriteInstance> _frameSprites;
     std::vector<SDL_Vertex> _vertices;
-    std::vector<glm::vec2> _coverCorners;
-    std::vector<SDL_FPoint> _coverUvs;
     std::vector<int> _indices;
     std::int64_t _frame = 0;
     SDL_Texture* _static = nullptr;

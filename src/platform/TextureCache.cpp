@@ -35,10 +35,6 @@ void TextureCache::Clear() {
 
 SDL_Texture* TextureCache::Get(const std::string& name) { return Sprite(name)->texture; }
 
-SDL_Texture* TextureCache::GetForHeight(const std::string& name, float drawnHeight) {
-    return SpriteForHeight(name, drawnHeight)->texture;
-}
-
 const SpriteTexture* TextureCache::Sprite(const std::string& name) {
     if (auto found = _textures.find(name); found != _textures.end()) return &found->second;
     return Load(name, name, SVG_PIXEL_HEIGHT, false);
@@ -58,7 +54,7 @@ const SpriteTexture* TextureCache::Load(const std::string& name, const std::stri
     std::string error;
     SpriteTexture sprite;
     if (SDL_Surface* surface = LoadSurface(_artRoot, name, svgPixelHeight, error)) {
-        sprite.texture = SDL_CreateTextureFromSurface(_renderer, surface);
+        sprite.texture = MakeTexture(surface);
         sprite.width = surface->w;
         sprite.height = surface->h;
         sprite.cover = SpriteCover::Of(surface);
@@ -66,14 +62,17 @@ const SpriteTexture* TextureCache::Load(const std::string& name, const std::stri
         SDL_FreeSurface(surface);
         if (!sprite.texture) error = "sprite \"" + name + "\": cannot make a texture: " + SDL_GetError();
     }
-    if (sprite.texture) {
-        SDL_SetTextureBlendMode(sprite.texture, SDL_BLENDMODE_BLEND);
-        // Art is drawn far below its raster size; filtering keeps edges smooth.
-        SDL_SetTextureScaleMode(sprite.texture, SDL_ScaleModeLinear);
-    } else {
-        Log::Error("TextureCache", error);
-    }
+    if (!sprite.texture) Log::Error("TextureCache", error);
     return &_textures.emplace(key, sprite).first->second;
+}
+
+SDL_Texture* TextureCache::MakeTexture(SDL_Surface* surface) {
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, surface);
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // Art is drawn far below its raster size; filtering keeps edges smooth.
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return texture;
 }
 
 // A triangle that fills much more than the drawn rectangle costs more in fill
@@ -100,10 +99,8 @@ void TextureCache::AddBorderedTexture(SDL_Surface* surface, SpriteTexture& sprit
     SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
     SDL_Rect at{origin.x, origin.y, surface->w, surface->h};
     if (SDL_BlitSurface(surface, nullptr, bordered, &at) == 0) {
-        sprite.bordered = SDL_CreateTextureFromSurface(_renderer, bordered);
+        sprite.bordered = MakeTexture(bordered);
         if (sprite.bordered) {
-            SDL_SetTextureBlendMode(sprite.bordered, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(sprite.bordered, SDL_ScaleModeLinear);
             sprite.borderedOrigin = origin;
             sprite.borderedSize = size;
         }

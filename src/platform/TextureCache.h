@@ -40,16 +40,14 @@ public:
 
     // Null when the sprite cannot be loaded.
     SDL_Texture* Get(const std::string& name);
-    // As Get and GetForHeight, with the sprite's size and cover; the one for a
-    // height is meant for batches, so it has the bordered texture where its cover
-    // triangle fills little more than its drawn rectangle.
+    // As Get, with the sprite's size and cover.
     const SpriteTexture* Sprite(const std::string& name);
-    const SpriteTexture* SpriteForHeight(const std::string& name, float drawnHeight);
     // The sprite for drawing at about `drawnHeight` pixels: SVG art rasterised at
     // twice that height (a power of two from MIN_PIXEL_HEIGHT up), so that small
     // copies are filtered from a small texture: cheaper to sample, and it aliases
-    // less without mipmaps.
-    SDL_Texture* GetForHeight(const std::string& name, float drawnHeight);
+    // less without mipmaps. It is meant for batches, so it has the bordered texture
+    // where its cover triangle fills little more than its drawn rectangle.
+    const SpriteTexture* SpriteForHeight(const std::string& name, float drawnHeight);
     static constexpr int MIN_PIXEL_HEIGHT = 32;
     void Clear();
 
@@ -62,6 +60,8 @@ private:
     const SpriteTexture* Load(const std::string& name, const std::string& key, int svgPixelHeight,
                               bool forBatches);
     void AddBorderedTexture(SDL_Surface* surface, SpriteTexture& sprite);
+    // A blended, filtered texture of `surface`; null when one cannot be made.
+    SDL_Texture* MakeTexture(SDL_Surface* surface);
 
     SDL_Renderer* _renderer;
     std::filesystem::path _artRoot;

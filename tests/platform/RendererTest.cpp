@@ -68,10 +68,7 @@ Camera& AddCameraAtTheOrigin(Engine& engine, float halfHeight) {
 class RendererTest : public ::testing::Test {
 protected:
     RendererTest() : _renderer({540, 960}, ArtRoot()) {
-        GameObject& object = _engine.CreateGameObject("Main Camera");
-        object.GetTransform().SetPosition({0, 0, -10});
-        _camera = &object.AddComponent<Camera>();
-        _camera->SetOrthographicSize(5.0f);
+        _camera = &AddCameraAtTheOrigin(_engine, 5.0f);
         _renderer.SetCamera(_camera);
         _renderer.SetClearColor(BACKGROUND);
     }
