@@ -2,6 +2,7 @@
 // How a battle ended. The values are reported to the bots and the screens, so
 // they never change.
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 enum class StopType : std::uint8_t {
